@@ -1,5 +1,7 @@
 #include "effect/PatternSources.h"
 
+const double patternPhasePeriod = 2.0 * 3.14159265358979323846 / 15.0;
+
 const char* const patternVertexSource =
     "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; gl_TexCoord[0] = "
     "gl_MultiTexCoord0; gl_FrontColor = gl_Color; }";
