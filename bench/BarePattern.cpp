@@ -15,11 +15,12 @@ bool Resolve(const vtool::EglHost& host, Function* slot, const char* name, std::
 
 }  // namespace
 
-BarePattern::BarePattern(const vtool::EglHost& host, const PatternValues& values)
+BarePattern::BarePattern(const vtool::EglHost& host, const PatternValues& values,
+                         const char* fragmentSource)
     : values_(values) {
   if (!Load(host)) return;
   const GLuint vertex = Compile(GL_VERTEX_SHADER, patternVertexSource);
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, patternFragmentSource);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
   if (vertex == 0 || fragment == 0) return;
   program_ = createProgram_();
   attachShader_(program_, vertex);
@@ -30,7 +31,7 @@ BarePattern::BarePattern(const vtool::EglHost& host, const PatternValues& values
   GLint linked = 0;
   getProgramiv_(program_, GL_LINK_STATUS, &linked);
   if (linked == 0) {
-    error_ = "the pattern program does not link";
+    error_ = "the program does not link";
     return;
   }
   time_ = getUniformLocation_(program_, "time");

@@ -1,6 +1,6 @@
-// The pattern drawn without the plugin: the same two program texts and the same uniforms, set
-// straight through OpenGL 2.0, with the program kept bound and one rectangle per frame. The
-// fastest way this context has to draw the same picture.
+// A pattern program drawn without the plugin: the plugin's vertex text, a given fragment text
+// and the pattern's uniforms, set straight through OpenGL 2.0, with the program kept bound and
+// one rectangle per frame. The fastest way this context has to draw that program.
 #pragma once
 
 #include <GL/gl.h>
@@ -27,7 +27,7 @@ struct PatternValues {
 class BarePattern {
  public:
   // Compiles and links the program in the host's current context; Error() says why it failed.
-  BarePattern(const vtool::EglHost& host, const PatternValues& values);
+  BarePattern(const vtool::EglHost& host, const PatternValues& values, const char* fragmentSource);
   ~BarePattern();
   BarePattern(const BarePattern&) = delete;
   BarePattern& operator=(const BarePattern&) = delete;

@@ -1,34 +1,45 @@
-// Frames per second of code 17 against the bare pattern program in the same context, the two
-// alternated round by round (plugin first in odd rounds, bare first in even ones) so that drift
-// in the machine's load falls on both alike.
+// Frames per second of code 17 against bare programs in the same context: the straightforward
+// program (the algorithm as defined, no guards), the plugin's own text, and any candidate texts
+// from files (forms of the program being tried). The sides are alternated round by round, each
+// round starting with the next side, so that drift in the machine's load falls on all alike.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BarePattern.h"
 #include "HostedPlugin.h"
+#include "StraightforwardPattern.h"
 #include "ToolError.h"
+#include "effect/PatternSources.h"
 
 namespace {
 
 struct Options {
   std::string plugin = bench::DefaultPluginPath();
   std::string size = "1280x720";
-  int rounds = 5;
+  int rounds = 15;
   double seconds = 1.0;   // per side and round
   int finishEvery = 1;    // frames per glFinish
   bool readBack = false;  // each frame also read into host memory, as a renderer must
   bool smoke = false;
+  std::vector<std::string> candidates;  // fragment texts to draw bare beside the others
 };
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: bench_draw [--plugin PATH] [--size WxH] [--rounds N] [--seconds S]\n"
-               "                  [--finish-every N] [--read-back] [--smoke]\n");
+  std::fprintf(
+      stderr,
+      "usage: bench_draw [--plugin PATH] [--size WxH] [--rounds N] [--seconds S]\n"
+      "                  [--finish-every N] [--read-back] [--candidate FILE]... [--smoke]\n");
   return 2;
 }
 
@@ -48,6 +59,8 @@ bool Parse(int argc, char** argv, Options* options) {
       options->rounds = std::atoi(argv[++i]);
     } else if (flag == "--seconds" && hasValue) {
       options->seconds = std::atof(argv[++i]);
+    } else if (flag == "--candidate" && hasValue) {
+      options->candidates.push_back(argv[++i]);
     } else if (flag == "--finish-every" && hasValue) {
       options->finishEvery = std::atoi(argv[++i]);
     } else {
@@ -63,11 +76,19 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file) throw vtool::ToolError("reading " + path, std::strerror(errno));
+  return text.str();
+}
+
 class Race {
  public:
   Race(const Options& options, const vtool::PluginLibrary& library, vtool::EglHost& host,
-       FFInstanceID id, bench::BarePattern& bare)
-      : options_(options), library_(library), host_(host), id_(id), bare_(bare) {
+       FFInstanceID id)
+      : options_(options), library_(library), host_(host), id_(id) {
     frame_.inputCount = 0;
     frame_.inputTextures = nullptr;
     frame_.hostFramebuffer = host.Framebuffer();
@@ -88,17 +109,17 @@ class Race {
     return bench::Seconds() - start;
   }
 
-  // Seconds for `frames` frames of the bare program.
-  double Bare(int frames) {
+  // Seconds for `frames` frames of a bare program.
+  double Bare(bench::BarePattern& bare, int frames) {
     const auto width = static_cast<float>(host_.Width());
     const auto height = static_cast<float>(host_.Height());
     const double start = bench::Seconds();
-    bare_.Bind();
+    bare.Bind();
     for (int i = 0; i < frames; ++i) {
-      bare_.Draw(bench::Seconds(), width, height);
+      bare.Draw(bench::Seconds(), width, height);
       Finish(i, frames);
     }
-    bare_.Unbind();
+    bare.Unbind();
     return bench::Seconds() - start;
   }
 
@@ -116,9 +137,31 @@ class Race {
   const vtool::PluginLibrary& library_;
   vtool::EglHost& host_;
   FFInstanceID id_;
-  bench::BarePattern& bare_;
   ProcessFrameRecord frame_{};
   std::vector<uint8_t> pixels_;
+};
+
+// " key=median key_min=smallest key_max=largest" of a series.
+void PrintSpread(const std::string& key, const std::vector<double>& values) {
+  std::printf(" %s=%.4f %s_min=%.4f %s_max=%.4f", key.c_str(), Median(values), key.c_str(),
+              *std::min_element(values.begin(), values.end()), key.c_str(),
+              *std::max_element(values.begin(), values.end()));
+}
+
+// CPU seconds of every thread of the process, the driver's rasteriser threads included: less
+// swayed than wall time by what else the machine runs.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// One contender: its name in the output, how it draws, and its rates in every round.
+struct Side {
+  std::string name;
+  std::function<double(int)> draw;  // wall seconds for a number of frames
+  std::vector<double> fps;
+  std::vector<double> cpuFps;  // frames per CPU second
 };
 
 void Run(const Options& options) {
@@ -131,34 +174,59 @@ void Run(const Options& options) {
   vtool::PluginLibrary library(options.plugin);
   const FFInstanceID id = bench::Instantiate(library, host);
   if (id == 0) throw vtool::ToolError("making plugin instance", "code 18 failed");
-  bench::BarePattern bare(host, bench::DefaultPatternValues(library));
-  if (!bare.Error().empty()) throw vtool::ToolError("preparing bare program", bare.Error());
 
-  Race race(options, library, host, id, bare);
+  const bench::PatternValues values = bench::DefaultPatternValues(library);
+  std::vector<std::unique_ptr<bench::BarePattern>> bares;
+  const auto prepare = [&](const char* what, const char* source) {
+    bares.push_back(std::make_unique<bench::BarePattern>(host, values, source));
+    if (!bares.back()->Error().empty()) {
+      throw vtool::ToolError(std::string("preparing ") + what, bares.back()->Error());
+    }
+    return bares.back().get();
+  };
+  bench::BarePattern* straightforward =
+      prepare("the straightforward program", straightforwardFragmentSource);
+  bench::BarePattern* own = prepare("the plugin's program", patternFragmentSource);
+  Race race(options, library, host, id);
+  std::vector<Side> sides = {
+      {"plugin", [&](int frames) { return race.Plugin(frames); }, {}, {}},
+      {"bare", [&](int frames) { return race.Bare(*straightforward, frames); }, {}, {}},
+      {"own", [&](int frames) { return race.Bare(*own, frames); }, {}, {}},
+  };
+  // Each candidate is named in the output after its file, without folder and extension.
+  for (const std::string& path : options.candidates) {
+    bench::BarePattern* candidate = prepare(path.c_str(), ReadFile(path).c_str());
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    sides.push_back(
+        {name, [&race, candidate](int frames) { return race.Bare(*candidate, frames); }, {}, {}});
+  }
+
   // The first frames build the driver's shader variants; they are not measured.
-  race.Plugin(2);
-  race.Bare(2);
-  const double perFrame = std::max(race.Plugin(3), race.Bare(3)) / 3.0;
+  double slowest = 0.0;
+  for (Side& side : sides) side.draw(2);
+  for (Side& side : sides) slowest = std::max(slowest, side.draw(3) / 3.0);
   const int frames =
       options.smoke ? 2
-                    : std::max(options.finishEvery, static_cast<int>(options.seconds / perFrame));
+                    : std::max(options.finishEvery, static_cast<int>(options.seconds / slowest));
   const int rounds = options.smoke ? 1 : options.rounds;
 
-  std::vector<double> pluginFps, bareFps, ratios;
+  // Each side's rate against the straightforward program's in the same round.
+  std::vector<std::vector<double>> ratios(sides.size()), cpuRatios(sides.size());
   for (int round = 0; round < rounds; ++round) {
-    double pluginSeconds = 0.0, bareSeconds = 0.0;
-    if (round % 2 == 0) {
-      pluginSeconds = race.Plugin(frames);
-      bareSeconds = race.Bare(frames);
-    } else {
-      bareSeconds = race.Bare(frames);
-      pluginSeconds = race.Plugin(frames);
+    for (size_t k = 0; k < sides.size(); ++k) {
+      Side& side = sides[(round + k) % sides.size()];
+      const double cpuStart = ProcessCpuSeconds();
+      side.fps.push_back(frames / side.draw(frames));
+      side.cpuFps.push_back(frames / (ProcessCpuSeconds() - cpuStart));
     }
-    pluginFps.push_back(frames / pluginSeconds);
-    bareFps.push_back(frames / bareSeconds);
-    ratios.push_back(bareSeconds / pluginSeconds);
-    std::printf("round %d: %d frames, plugin %.2f fps, bare %.2f fps, plugin/bare %.3f\n",
-                round + 1, frames, pluginFps.back(), bareFps.back(), ratios.back());
+    std::printf("round %d: %d frames", round + 1, frames);
+    for (size_t k = 0; k < sides.size(); ++k) {
+      ratios[k].push_back(sides[k].fps.back() / sides[1].fps.back());
+      cpuRatios[k].push_back(sides[k].cpuFps.back() / sides[1].cpuFps.back());
+      std::printf(", %s %.2f fps", sides[k].name.c_str(), sides[k].fps.back());
+    }
+    std::printf(", plugin/bare %.3f\n", ratios[0].back());
   }
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
@@ -169,11 +237,18 @@ void Run(const Options& options) {
   library.Call(FF_DEINSTANTIATEGL, bench::NoInput(), id);
   std::printf(
       "draw size=%dx%d renderer=\"%s\" rounds=%d frames=%d finish_every=%d read_back=%d "
-      "plugin_fps=%.3f bare_fps=%.3f ratio=%.4f ratio_min=%.4f ratio_max=%.4f\n",
+      "plugin_fps=%.3f bare_fps=%.3f",
       width, height, host.Renderer().c_str(), rounds, frames, options.finishEvery,
-      options.readBack ? 1 : 0, Median(pluginFps), Median(bareFps), Median(ratios),
-      *std::min_element(ratios.begin(), ratios.end()),
-      *std::max_element(ratios.begin(), ratios.end()));
+      options.readBack ? 1 : 0, Median(sides[0].fps), Median(sides[1].fps));
+  PrintSpread("ratio", ratios[0]);
+  PrintSpread("cpu_ratio", cpuRatios[0]);
+  for (size_t k = 2; k < sides.size(); ++k) {
+    const std::string& name = sides[k].name;
+    std::printf(" %s_fps=%.3f", name.c_str(), Median(sides[k].fps));
+    PrintSpread(name + "_ratio", ratios[k]);
+    PrintSpread(name + "_cpu_ratio", cpuRatios[k]);
+  }
+  std::printf("\n");
 }
 
 }  // namespace

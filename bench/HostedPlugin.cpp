@@ -1,6 +1,10 @@
 #include "HostedPlugin.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include "ToolError.h"
 
 namespace bench {
 
@@ -14,21 +18,42 @@ bool ParseSize(const std::string& text, int* width, int* height) {
          *height > 0;
 }
 
+namespace {
+
+// Where each parameter the pattern reads lands, by the name hosts read: the first 16
+// characters of longer names.
+struct ParameterPlace {
+  const char* name;
+  void (*store)(PatternValues&, float);
+};
+constexpr ParameterPlace kPlaces[] = {
+    {"Speed", [](PatternValues& v, float x) { v.speed = x; }},
+    {"Vortex Speed", [](PatternValues& v, float x) { v.vortexSpeed = x; }},
+    {"Vortex Frequence", [](PatternValues& v, float x) { v.mouse[0] = x; }},
+    {"Lines Softness", [](PatternValues& v, float x) { v.mouse[1] = x; }},
+    {"Circles Softness", [](PatternValues& v, float x) { v.inputColour[0] = x; }},
+    {"Size", [](PatternValues& v, float x) { v.inputColour[1] = x; }},
+    {"Even Circles Off", [](PatternValues& v, float x) { v.inputColour[2] = x; }},
+    {"Odd Circles Offs", [](PatternValues& v, float x) { v.inputColour[3] = x; }},
+    {"Alpha Mode", [](PatternValues& v, float x) { v.alphaMode = x; }},
+    {"Linear Scale", [](PatternValues& v, float x) { v.but1 = static_cast<int>(x); }},
+};
+
+}  // namespace
+
 PatternValues DefaultPatternValues(const vtool::PluginLibrary& library) {
   PatternValues values;
-  for (const vtool::ParameterInfo& parameter : library.parameters()) {
-    const float value = parameter.defaultValue;
-    const std::string& name = parameter.name;
-    if (name == "Speed") values.speed = value;
-    if (name == "Vortex Speed") values.vortexSpeed = value;
-    if (name == "Vortex Frequence") values.mouse[0] = value;
-    if (name == "Lines Softness") values.mouse[1] = value;
-    if (name == "Circles Softness") values.inputColour[0] = value;
-    if (name == "Size") values.inputColour[1] = value;
-    if (name == "Even Circles Offset") values.inputColour[2] = value;
-    if (name == "Odd Circles Offset") values.inputColour[3] = value;
-    if (name == "Alpha Mode") values.alphaMode = value;
-    if (name == "Linear Scale") values.but1 = static_cast<int>(value);
+  for (const ParameterPlace& place : kPlaces) {
+    const auto& parameters = library.parameters();
+    const auto found =
+        std::find_if(parameters.begin(), parameters.end(),
+                     [&](const vtool::ParameterInfo& p) { return p.name == place.name; });
+    // A name that matches nothing would leave the bare program drawing another picture.
+    if (found == parameters.end()) {
+      throw vtool::ToolError("reading parameters",
+                             std::string("the plugin has no parameter \"") + place.name + "\"");
+    }
+    place.store(values, found->defaultValue);
   }
   return values;
 }

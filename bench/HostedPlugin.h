@@ -20,6 +20,7 @@ std::string DefaultPluginPath();
 bool ParseSize(const std::string& text, int* width, int* height);
 
 // The pattern's uniform values for the plugin's parameter defaults, found by parameter name.
+// Throws ToolError when the plugin lacks one of the names.
 PatternValues DefaultPatternValues(const vtool::PluginLibrary& library);
 
 // Seconds on the steady clock since the first call.

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "effect/FloatConversion.h"
+#include "effect/PhaseReduction.h"
 #include "effect/TexturedQuad.h"
 #include "effect/Vantorel.h"
 #include "gl/OpenGL.h"
@@ -62,8 +63,12 @@ int32_t Vantorel::DrawFrame(const ProcessFrameRecord* frame) {
 
   const float sign = static_cast<float>(invertSpeed != 0 ? -1 : 1);
   const float dt = static_cast<float>(clockNow - clockPrevious);
-  time = ((sign * dt) * speed) * 2.0f + time;
-  time2 = ((sign * dt) * vortexSpeed) * 2.0f + time2;
+  // Each step as float arithmetic gives it, summed in double: a float sum stops moving after
+  // days, when a frame's step falls below half its spacing.
+  timeAccumulator += ((sign * dt) * speed) * 2.0f;
+  time2Accumulator += ((sign * dt) * vortexSpeed) * 2.0f;
+  time = ReducedPhase(timeAccumulator, phasePeriod);
+  time2 = ReducedPhase(time2Accumulator, phasePeriod);
   for (float& value : channelTime) value = time;
 
   std::tm local{};

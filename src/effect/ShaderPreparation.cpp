@@ -85,11 +85,11 @@ int32_t Vantorel::StartGL(const ViewportRecord* viewport) {
   viewportWidth = static_cast<float>(viewport->width);
   viewportHeight = static_cast<float>(viewport->height);
   clock.start();
-  shaderReady = prepareShader(std::string(patternFragmentSource));
+  shaderReady = prepareShader(std::string(patternFragmentSource), patternPhasePeriod);
   return 0;
 }
 
-bool Vantorel::prepareShader(std::string fragmentSource) {
+bool Vantorel::prepareShader(std::string fragmentSource, double period) {
   if (fragmentSource.find(kTimeMarker) == std::string::npos) {
     std::string completed(kCompatibilityHeader);
     completed += kInputColourDeclaration;
@@ -108,6 +108,7 @@ bool Vantorel::prepareShader(std::string fragmentSource) {
     if (uniforms.*row.slot < 0) uniforms.*row.slot = shader.UniformLocation(row.name);
   }
   shader.Unbind();
+  phasePeriod = period;
 
   // Copies made for an earlier program are dropped; the next frame remakes what it needs.
   for (GLuint& name : copyTextures) {

@@ -52,6 +52,8 @@ void Vantorel::reset() {
   alphaMode = 0.0f;
   time = 0.0f;
   time2 = 0.0f;
+  timeAccumulator = 0.0;
+  time2Accumulator = 0.0;
   for (float& value : date) value = 0.0f;
   for (float& value : channelTime) value = 0.0f;
   for (auto& entry : channelResolution) {

@@ -27,8 +27,9 @@ class Vantorel : public CFreeFrameGLPlugin {
   int32_t DrawFrame(const ProcessFrameRecord* frame) override;
 
   // Completes the source when it lacks the plugin's declarations, compiles it with the pattern's
-  // vertex program and finds its uniforms. True when the program is ready to draw.
-  bool prepareShader(std::string fragmentSource);
+  // vertex program and finds its uniforms. True when the program is ready to draw. phasePeriod:
+  // the period of a program that uses its phases only as angles, 0 for one that uses time as time.
+  bool prepareShader(std::string fragmentSource, double phasePeriod = 0.0);
 
   // Redraws one input into copyTexture (made when 0) through framebuffer (made when 0), then
   // binds the host's framebuffer again.
@@ -57,8 +58,10 @@ class Vantorel : public CFreeFrameGLPlugin {
   double clockNow;
   double clockPrevious;
   FrameClock clock;
-  float time;
-  float time2;
+  float time;   // rotation phase as sent: timeAccumulator, reduced for a periodic program
+  float time2;  // vortex phase as sent: time2Accumulator, likewise
+  double timeAccumulator;  // rotation phase summed without losing a frame's step
+  double time2Accumulator;
   float date[4];
   float channelTime[4];
   float channelResolution[4][3];
@@ -66,6 +69,7 @@ class Vantorel : public CFreeFrameGLPlugin {
   FFGLExtensionTable extensions;
   FFGLShader shader;
   UniformSlots uniforms = kNoUniforms;
+  double phasePeriod = 0.0;  // the prepared program's, or 0: its phases are sent unreduced
 
  private:
   void reset();

@@ -6,52 +6,102 @@
 
 namespace {
 
-float SmoothStep(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
+template <typename Real>
+Real SmoothStep(Real edge0, Real edge1, Real x) {
+  const Real t = std::clamp((x - edge0) / (edge1 - edge0), Real(0), Real(1));
+  return t * t * (Real(3) - Real(2) * t);
 }
 
-// The soft edge, or the hard step it tends to when the softness is 0.
-float Edge(float softness, float x) {
-  if (softness == 0.0f) return x < 0.0f ? 0.0f : 1.0f;
-  return SmoothStep(0.0f - softness, 0.0f + softness, x);
+// The soft edge, or the hard step it tends to when the softness is 0 (or below).
+template <typename Real>
+Real Edge(Real softness, Real x) {
+  if (softness <= Real(0)) return x < Real(0) ? Real(0) : Real(1);
+  return SmoothStep(Real(0) - softness, Real(0) + softness, x);
 }
 
-float Mix(float a, float b, float w) {
-  return a * (1.0f - w) + b * w;
+template <typename Real>
+Real Mix(Real a, Real b, Real w) {
+  return a * (Real(1) - w) + b * w;
 }
 
-uint8_t ToByte(float value) {
-  return static_cast<uint8_t>(std::lrint(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+// The picture's grey level in the precision of Real, the phases given apart.
+template <typename Real>
+Real Colour(const PatternParams& params, Real time, Real time2, Real fx, Real fy, Real width,
+            Real height) {
+  Real px = fx / width - Real(0.5);
+  Real py = fy / height - Real(0.5);
+  px = px * (width / height);
+  const Real zoom = Real(5) * (Real(params.size) + Real(0.1));
+  px *= zoom;
+  py *= zoom;
+
+  const Real radius = std::sqrt(px * px + py * py);
+  // The fourth power as a product, defined for a negative "Vortex Frequence".
+  const Real f2 = Real(params.vortexFrequency) * Real(params.vortexFrequency);
+  const Real ripple = std::sin(radius * Real(5) * Real(20) * (f2 * f2) + time2 * Real(15));
+  const Real angle = ((px == Real(0) && py == Real(0)) ? Real(0) : std::atan2(px, py)) +
+                     SmoothStep(Real(0.1), Real(1.2), ripple);
+
+  const Real count = (Real(params.size) + Real(0.1)) * Real(20);
+  const Real k = Mix(std::floor(count), count, static_cast<Real>(params.linearScale));
+  const Real phase = time * Real(15);
+  const Real lines1 =
+      Edge(Real(params.linesSoftness),
+           std::sin(angle * k + phase + Real(params.evenCirclesOffset) * Real(3.1415) * Real(2)));
+  const Real lines2 =
+      Edge(Real(params.linesSoftness),
+           std::sin(-angle * k + phase + Real(params.oddCirclesOffset) * Real(3.1415) * Real(2)));
+  const Real circle = Edge(Real(params.circlesSoftness), std::sin(radius * Real(3.1415) * Real(5)));
+  return Mix(lines1, lines2, circle);
+}
+
+template <typename Real>
+uint8_t ToByte(Real value) {
+  return static_cast<uint8_t>(std::lrint(std::clamp(value, Real(0), Real(1)) * Real(255)));
+}
+
+struct GreyAndAlpha {
+  int grey;
+  int alpha;
+};
+
+// Compares a picture with the reference's grey and alpha at each pixel.
+template <typename ReferenceAt>
+PictureDifference Compare(const uint8_t* rgba, int width, int height, int tolerance,
+                          ReferenceAt referenceAt) {
+  PictureDifference result;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* pixel = rgba + (static_cast<size_t>(y) * width + x) * 4;
+      const GreyAndAlpha wanted = referenceAt(x, y);
+      const int grey = wanted.grey;
+      const int alpha = wanted.alpha;
+      int worst = std::abs(pixel[3] - alpha);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(pixel[c] - grey));
+      result.worst = std::max(result.worst, worst);
+      if (worst > tolerance) {
+        if (result.beyond == 0) {
+          result.firstX = x;
+          result.firstY = y;
+          result.firstGot = pixel[0];
+          result.firstWanted = grey;
+        }
+        ++result.beyond;
+      }
+    }
+  }
+  return result;
 }
 
 }  // namespace
 
 float ReferenceColour(const PatternParams& params, float fx, float fy, float width, float height) {
-  float px = fx / width - 0.5f;
-  float py = fy / height - 0.5f;
-  px = px * (width / height);
-  const float zoom = 5.0f * (params.size + 0.1f);
-  px *= zoom;
-  py *= zoom;
+  return Colour<float>(params, params.time, params.time2, fx, fy, width, height);
+}
 
-  const float radius = std::sqrt(px * px + py * py);
-  const float ripple = std::sin(radius * 5.0f * 20.0f * std::pow(params.vortexFrequency, 4.0f) +
-                                params.time2 * 15.0f);
-  const float angle =
-      ((px == 0.0f && py == 0.0f) ? 0.0f : std::atan2(px, py)) + SmoothStep(0.1f, 1.2f, ripple);
-
-  const float count = (params.size + 0.1f) * 20.0f;
-  const float k = Mix(std::floor(count), count, static_cast<float>(params.linearScale));
-  const float phase = params.time * 15.0f;
-  const float lines1 =
-      Edge(params.linesSoftness,
-           std::sin(angle * k + phase + params.evenCirclesOffset * 3.1415f * 2.0f));
-  const float lines2 =
-      Edge(params.linesSoftness,
-           std::sin(-angle * k + phase + params.oddCirclesOffset * 3.1415f * 2.0f));
-  const float circle = Edge(params.circlesSoftness, std::sin(radius * 3.1415f * 5.0f));
-  return Mix(lines1, lines2, circle);
+double ExactReferenceColour(const PatternParams& params, const ExactPhases& phases, double fx,
+                            double fy, double width, double height) {
+  return Colour<double>(params, phases.time, phases.time2, fx, fy, width, height);
 }
 
 uint8_t ReferenceGrey(const PatternParams& params, int x, int y, int width, int height) {
@@ -68,27 +118,19 @@ uint8_t ReferenceAlpha(const PatternParams& params, int x, int y, int width, int
 
 PictureDifference CompareWithReference(const PatternParams& params, const uint8_t* rgba, int width,
                                        int height, int tolerance) {
-  PictureDifference result;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* pixel = rgba + (static_cast<size_t>(y) * width + x) * 4;
-      const int grey = ReferenceGrey(params, x, y, width, height);
-      const int alpha = ReferenceAlpha(params, x, y, width, height);
-      int worst = std::abs(pixel[3] - alpha);
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(pixel[c] - grey));
-      result.worst = std::max(result.worst, worst);
-      if (worst > tolerance) {
-        if (result.beyond == 0) {
-          result.firstX = x;
-          result.firstY = y;
-          result.firstGot = pixel[0];
-          result.firstWanted = grey;
-        }
-        ++result.beyond;
-      }
-    }
-  }
-  return result;
+  return Compare(rgba, width, height, tolerance, [&](int x, int y) {
+    return GreyAndAlpha{ReferenceGrey(params, x, y, width, height),
+                        ReferenceAlpha(params, x, y, width, height)};
+  });
+}
+
+PictureDifference CompareWithExactReference(const PatternParams& params, const ExactPhases& phases,
+                                            const uint8_t* rgba, int width, int height,
+                                            int tolerance) {
+  return Compare(rgba, width, height, tolerance, [&](int x, int y) {
+    const double colour = ExactReferenceColour(params, phases, x + 0.5, y + 0.5, width, height);
+    return GreyAndAlpha{ToByte(colour), ToByte(Mix(1.0, colour, double{params.alphaMode}))};
+  });
 }
 
 std::array<float, 11> ParameterValues(const PatternParams& p, float speed, float vortexSpeed) {

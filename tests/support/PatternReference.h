@@ -25,6 +25,15 @@ std::array<float, 11> ParameterValues(const PatternParams& params, float speed, 
 // Grey level in [0, 1] at window position (fx, fy) of a width x height viewport at (0, 0).
 float ReferenceColour(const PatternParams& params, float fx, float fy, float width, float height);
 
+// The phases of a moment as exact values, however large, for a reference computed wholly in
+// double precision; the phases in PatternParams are not used there.
+struct ExactPhases {
+  double time = 0.0;
+  double time2 = 0.0;
+};
+double ExactReferenceColour(const PatternParams& params, const ExactPhases& phases, double fx,
+                            double fy, double width, double height);
+
 // The 8-bit grey and alpha of pixel (x, y), row 0 at the bottom, sampled at the pixel centre.
 uint8_t ReferenceGrey(const PatternParams& params, int x, int y, int width, int height);
 uint8_t ReferenceAlpha(const PatternParams& params, int x, int y, int width, int height);
@@ -40,3 +49,7 @@ struct PictureDifference {
 };
 PictureDifference CompareWithReference(const PatternParams& params, const uint8_t* rgba, int width,
                                        int height, int tolerance);
+// The same against the double-precision reference at the given phases.
+PictureDifference CompareWithExactReference(const PatternParams& params, const ExactPhases& phases,
+                                            const uint8_t* rgba, int width, int height,
+                                            int tolerance);

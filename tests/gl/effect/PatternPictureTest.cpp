@@ -122,6 +122,15 @@ const PictureCase kPictures[] = {
        p.circlesSoftness = 0.2f;
      })},
     {"alpha mode 1", With([](PatternParams& p) { p.alphaMode = 1.0f; })},
+    // Values a host may send although they lie outside 0..1: stored as sent, drawn as defined.
+    {"negative vortex frequence", With([](PatternParams& p) {
+       p.vortexFrequency = -0.8f;
+       p.linesSoftness = 0.1f;
+     })},
+    {"negative softness, the hard step", With([](PatternParams& p) {
+       p.linesSoftness = -0.3f;
+       p.circlesSoftness = -0.2f;
+     })},
 };
 
 TEST_F(PatternPictureTest, StillPicturesMatchTheReference) {

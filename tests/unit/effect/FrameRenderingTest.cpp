@@ -1,6 +1,7 @@
 // One frame on the recording stand-in: inputs, phases, uploads, bindings and restores.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "FakeClock.h"
 #include "LocalTimeStub.h"
 #include "RecordingGL.h"
+#include "effect/PatternSources.h"
 #include "effect/Vantorel.h"
 
 namespace {
@@ -360,6 +362,56 @@ TEST_F(FrameTest, PhasesAdvanceByTwiceTheSpeedPerSecond) {
     const float time = fresh.time;
     ASSERT_EQ(fresh.DrawFrame(&frame), 0);
     EXPECT_EQ(fresh.time, time);
+    fresh.StopGL();
+  }
+}
+
+TEST_F(FrameTest, OnlyThePatternGetsItsPhasesReducedByWholePeriods) {
+  // Thirty days at "Speed" 1 and "Vortex Speed" 0.5, then one frame of 1/60 s.
+  constexpr double kSeconds = 30.0 * 24.0 * 3600.0;
+  constexpr double kFrame = 1.0 / 60.0;
+  struct Case {
+    const char* what;
+    const char* source;  // null: the pattern, as StartGL prepares it
+  };
+  const Case kCases[] = {
+      {"the pattern", nullptr},
+      {"a program that uses time as time", "uniform float time; void main() { }"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    gl.Reset();
+    fake_clock::Reset();
+    Vantorel fresh;
+    const ViewportRecord viewport{0, 0, 16, 16};
+    ASSERT_EQ(fresh.StartGL(&viewport), 0);
+    if (c.source != nullptr) {
+      ASSERT_TRUE(fresh.prepareShader(c.source));
+    }
+    fresh.SetParameterFloat(0, 1.0f);
+    fresh.SetParameterFloat(1, 0.5f);
+    const ProcessFrameRecord frame{0, nullptr, 0};
+    fake_clock::AdvanceSeconds(kSeconds);
+    ASSERT_EQ(fresh.DrawFrame(&frame), 0);
+    EXPECT_DOUBLE_EQ(fresh.timeAccumulator, 2.0 * kSeconds);
+    EXPECT_DOUBLE_EQ(fresh.time2Accumulator, kSeconds);
+    const float before = fresh.time;
+    fake_clock::AdvanceSeconds(kFrame);
+    ASSERT_EQ(fresh.DrawFrame(&frame), 0);
+
+    const double phase = fresh.timeAccumulator;
+    if (c.source == nullptr) {
+      // Within 32 periods of 0, and the accumulated phase less whole periods.
+      EXPECT_LE(std::abs(fresh.time), 32.0 * patternPhasePeriod);
+      const double periods = (phase - fresh.time) / patternPhasePeriod;
+      EXPECT_NEAR(periods, std::round(periods), 1e-4) << "not whole periods off";
+      EXPECT_NEAR(std::remainder(fresh.time - before, patternPhasePeriod), 2.0 * kFrame, 1e-6)
+          << "the frame's step was lost";
+    } else {
+      EXPECT_EQ(fresh.time, static_cast<float>(phase)) << "a reduced time";
+      EXPECT_EQ(fresh.time2, static_cast<float>(fresh.time2Accumulator));
+    }
+    for (float channel : fresh.channelTime) EXPECT_EQ(channel, fresh.time);
     fresh.StopGL();
   }
 }

@@ -1,0 +1,23 @@
+#include "StraightforwardPattern.h"
+
+const char* const straightforwardFragmentSource =
+    "uniform float time; uniform float time2; uniform int but1; uniform float alphaMode; "
+    "uniform vec2 mouse; uniform vec2 resolution; uniform vec4 inputColour; "
+    "void main() { "
+    "vec2 p = gl_FragCoord.xy / resolution; "
+    "p = p - 0.5; "
+    "p.x = p.x * (resolution.x / resolution.y); "
+    "p = p * (5.0 * (inputColour.g + 0.1)); "
+    "float a = atan(p.x, p.y) + smoothstep(0.1, 1.2, sin(length(p * 5.0) * 20.0 * "
+    "pow(mouse.x, 4.0) + time2 * 15.0)); "
+    "float k = mix(floor((inputColour.g + 0.1) * 20.0), (inputColour.g + 0.1) * 20.0, "
+    "float(but1)); "
+    "float lines1 = smoothstep(0.0 - mouse.y, 0.0 + mouse.y, "
+    "sin(a * k + time * 15.0 + inputColour.b * 3.1415 * 2.0)); "
+    "float lines2 = smoothstep(0.0 - mouse.y, 0.0 + mouse.y, "
+    "sin(-a * k + time * 15.0 + inputColour.a * 3.1415 * 2.0)); "
+    "float circle = smoothstep(0.0 - inputColour.r, 0.0 + inputColour.r, "
+    "sin(length(p) * 3.1415 * 5.0)); "
+    "float color = mix(lines1, lines2, circle); "
+    "gl_FragColor = vec4(color, color, color, mix(1.0, color, alphaMode)); "
+    "}";
