@@ -36,13 +36,14 @@ run_block() {
   echo "test-readme: block $blocks ($tag):"
   sed 's/^/    /' <<< "$text"
   case $tag in
-    sh) (cd "$work/downloads" && bash -euo pipefail -c "$text") || status=$? ;;
-    repo) (cd "$root" && bash -euo pipefail -c "$text") || status=$? ;;
+    sh) (cd "$work/downloads" && bash -euo pipefail -c "$text" < /dev/null) || status=$? ;;
+    repo) (cd "$root" && bash -euo pipefail -c "$text" < /dev/null) || status=$? ;;
     window)
       while IFS= read -r line; do
         [[ -z $line ]] && continue
         local one=0
-        (cd "$work/downloads" && xvfb-run -a timeout 5 bash -c "$line") || one=$?
+        (cd "$work/downloads" && xvfb-run -a timeout 5 bash -c "$line" < /dev/null) || one=$?
+        echo "test-readme: status $one (124: still running after 5 s): $line"
         # 124: still running when the time was up, as a window should be.
         ((one == 0 || one == 124)) || status=$one
       done <<< "$text"
@@ -85,9 +86,11 @@ while IFS= read -r line; do
 done < README.md
 
 # The README's way to remove the package, answering its question.
-if dpkg-query -W vantorel >/dev/null 2>&1; then
-  yes | sudo apt remove vantorel >/dev/null 2>&1 || {
-    echo "test-readme: FAILED: sudo apt remove vantorel" >&2
+installed() { [[ $(dpkg-query -W -f='${Status}' vantorel 2>/dev/null) == "install ok installed" ]]; }
+if installed; then
+  sudo apt remove vantorel < <(yes) > "$work/remove.log" 2>&1 && ! installed || {
+    echo "test-readme: FAILED: sudo apt remove vantorel:" >&2
+    tail -n 20 "$work/remove.log" >&2
     failures=$((failures + 1))
   }
 fi
