@@ -1,6 +1,6 @@
 # Run by cpack after staging (CPACK_PRE_BUILD_SCRIPTS): gives the .deb the copyright file and the
-# compressed changelog that Debian requires in its documentation folder; the licence text moves
-# into the copyright file.
+# compressed changelog that Debian requires in its documentation folder, the licence text moved
+# into the copyright file, and compresses the manual pages as Debian wants them.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -35,3 +35,11 @@ execute_process(COMMAND gzip -9nf "${docs}/changelog" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "debian docs: gzip of the changelog failed (${rc})")
 endif()
+
+file(GLOB pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_VANTOREL_MANDIR}/man1/*.1")
+foreach(page IN LISTS pages)
+  execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "debian docs: gzip of ${page} failed (${rc})")
+  endif()
+endforeach()

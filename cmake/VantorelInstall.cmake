@@ -31,3 +31,20 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/VantorelConfigVer
 install(FILES ${PROJECT_BINARY_DIR}/package/VantorelConfig.cmake
   ${PROJECT_BINARY_DIR}/package/VantorelConfigVersion.cmake
   DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT plugin)
+
+# Manual pages from the tools' own --help (not for cross or sanitized builds, whose tools cannot
+# run here or not without the sanitizers' settings).
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  foreach(tool vantorel-render vantorel-view)
+    if(TARGET ${tool})
+      set(page ${PROJECT_BINARY_DIR}/man/${tool}.1)
+      add_custom_command(OUTPUT ${page}
+        COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${tool}> -DNAME=${tool}
+                -DVERSION=${PROJECT_VERSION} -DOUTPUT=${page} -P ${CMAKE_CURRENT_LIST_DIR}/ManPage.cmake
+        DEPENDS ${tool} ${CMAKE_CURRENT_LIST_DIR}/ManPage.cmake
+        COMMENT "Writing the manual page of ${tool}")
+      add_custom_target(${tool}-man ALL DEPENDS ${page})
+      install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+    endif()
+  endforeach()
+endif()

@@ -30,8 +30,8 @@ pass() { echo "check-packages: ok: $*"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The files of the install tree, relative to the prefix; the .deb adds Debian's copyright and
-# changelog in place of LICENSE.
+# The files of the install tree, relative to the prefix; the .deb has Debian's copyright and
+# changelog in place of LICENSE and compressed manual pages.
 tree_files=(
   bin/vantorel-render
   bin/vantorel-view
@@ -43,8 +43,10 @@ tree_files=(
   share/doc/vantorel/README.md
   share/doc/vantorel/contact-sheet.png
 )
-deb_files=("${tree_files[@]}" share/doc/vantorel/copyright share/doc/vantorel/changelog.gz)
-tgz_files=("${tree_files[@]}" share/doc/vantorel/LICENSE)
+deb_files=("${tree_files[@]}" share/doc/vantorel/copyright share/doc/vantorel/changelog.gz
+  share/man/man1/vantorel-render.1.gz share/man/man1/vantorel-view.1.gz)
+tgz_files=("${tree_files[@]}" share/doc/vantorel/LICENSE
+  share/man/man1/vantorel-render.1 share/man/man1/vantorel-view.1)
 zip_files=(Vantorel.dll README.txt LICENSE.txt)
 
 # Compares a listing (stdin) with the wanted names (arguments), both sorted.
