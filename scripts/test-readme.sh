@@ -93,6 +93,8 @@ if installed; then
     tail -n 20 "$work/remove.log" >&2
     failures=$((failures + 1))
   }
+  # apt remove keeps the package's record; purging leaves the machine as it was.
+  sudo dpkg --purge vantorel > /dev/null 2>&1 || true
 fi
 
 if ((failures > 0)); then
