@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Regenerates docs/contact-sheet.png: the pattern at a few parameter settings, each tile drawn by
 # vantorel-render (both speeds 0, so the picture does not depend on timing) and laid out in a
-# grid. Needs a built renderer (VANTOREL_BUILD_DIR, default build/release) and python3.
+# grid. Needs a built renderer (VANTOREL_BUILD_DIR, default build/dev) and python3.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-build_dir=${VANTOREL_BUILD_DIR:-build/release}
+build_dir=${VANTOREL_BUILD_DIR:-build/dev}
 render="$build_dir/tools/render/vantorel-render"
 sheet=docs/contact-sheet.png
 width=256

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release preset and renders a short clip and a still of the pattern with the
-# renderer's built-in default plugin, headless (EGL; Mesa's software renderer without a GPU).
+# plugin of the same build tree, headless (EGL; Mesa's software renderer without a GPU).
 # VANTOREL_DEMO_DIR overrides where the results go (default build/demo).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -10,7 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build_dir=${VANTOREL_BUILD_DIR:-build/soak}
 jobs=${VANTOREL_JOBS:-2}
 
-cmake --preset release -B "$build_dir" -DVANTOREL_BENCH=OFF -DVANTOREL_TOOLS=OFF ||
+cmake --preset dev -B "$build_dir" -DVANTOREL_BENCH=OFF -DVANTOREL_TOOLS=OFF ||
   { echo "soak: configure failed" >&2; exit 1; }
 cmake --build "$build_dir" -j "$jobs" --target vantorel_soak || { echo "soak: build failed" >&2; exit 1; }
 "$build_dir/tests/soak/vantorel_soak" "$@"

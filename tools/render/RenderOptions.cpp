@@ -3,9 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 
-#ifndef VANTOREL_DEFAULT_PLUGIN
-#define VANTOREL_DEFAULT_PLUGIN "Vantorel.so"
-#endif
+#include "PluginLocation.h"
+#include "VantorelVersion.h"
 
 namespace vtool {
 
@@ -16,12 +15,14 @@ uint32_t RenderOptions::FrameCount() const {
 }
 
 int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
-  options->pluginPath = VANTOREL_DEFAULT_PLUGIN;
   CLI::App app{
       "vantorel-render: renders a FreeFrame GL source plugin without a window, through an EGL "
       "context, into PNG, a PNG sequence, GIF, or raw/y4m frames on standard output."};
   app.option_defaults()->always_capture_default();
-  app.add_option("--plugin", options->pluginPath, "Plugin module to load");
+  app.set_version_flag("--version", "vantorel-render " VANTOREL_VERSION);
+  app.add_option("--plugin", options->pluginPath,
+                 "Plugin module to load (default: Vantorel.so beside the program, in "
+                 "../lib/freeframe or in the build tree)");
   app.add_option("--size", options->size, "Picture size as WxH");
   auto* frames = app.add_option("--frames", options->frames, "Number of frames")
                      ->check(CLI::Range(1u, 10000000u));
@@ -61,6 +62,10 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   if (!options->list && options->output.empty()) {
     fprintf(stderr, "vantorel-render: reading options: no output; give -o FILE (or --list)\n");
     return 2;
+  }
+  if (options->pluginPath.empty()) {
+    options->pluginPath = FindDefaultPlugin("vantorel-render");
+    if (options->pluginPath.empty()) return 1;
   }
   return -1;
 }

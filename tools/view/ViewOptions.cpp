@@ -2,19 +2,20 @@
 
 #include <CLI/CLI.hpp>
 
-#ifndef VANTOREL_DEFAULT_PLUGIN
-#define VANTOREL_DEFAULT_PLUGIN "Vantorel.so"
-#endif
+#include "PluginLocation.h"
+#include "VantorelVersion.h"
 
 namespace vtool {
 
 int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
-  options->pluginPath = VANTOREL_DEFAULT_PLUGIN;
   CLI::App app{
       "vantorel-view: shows a FreeFrame GL source plugin live in a window, with a "
       "slider or switch for every parameter it declares."};
   app.option_defaults()->always_capture_default();
-  app.add_option("--plugin", options->pluginPath, "Plugin module to load");
+  app.set_version_flag("--version", "vantorel-view " VANTOREL_VERSION);
+  app.add_option("--plugin", options->pluginPath,
+                 "Plugin module to load (default: Vantorel.so beside the program, in "
+                 "../lib/freeframe or in the build tree)");
   app.add_option("--size", options->size, "Initial window size as WxH");
   app.add_option("--set", options->assignments,
                  "Starting value as NAME=VALUE (name as the host reads it, or the index)");
@@ -37,6 +38,10 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
     if (error.get_exit_code() == 0) return app.exit(error);
     fprintf(stderr, "vantorel-view: reading options: %s\n", error.what());
     return 2;
+  }
+  if (options->pluginPath.empty()) {
+    options->pluginPath = FindDefaultPlugin("vantorel-view");
+    if (options->pluginPath.empty()) return 1;
   }
   return -1;
 }

@@ -41,7 +41,9 @@ TEST_F(IdentityTest, ExtendedInfoCarriesVersionAndTexts) {
             "smoothness");
   EXPECT_EQ(description.size(), 87u);
   ASSERT_NE(extended->about, nullptr);
-  EXPECT_NE(std::string(extended->about).find("Vantorel"), std::string::npos);
+  EXPECT_STREQ(extended->about,
+               "Vantorel: procedural ring-and-spoke pattern generator by the Vantorel project, "
+               "MIT License");
   EXPECT_EQ(extended->extendedDataSize, 0u);
   EXPECT_EQ(extended->extendedData, nullptr);
 }

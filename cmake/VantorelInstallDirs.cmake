@@ -1,0 +1,15 @@
+# Where `cmake --install` puts things, relative to the prefix.
+include(GNUInstallDirs)
+# Linux hosts look for FreeFrame GL plugins in lib/freeframe, not in the multiarch library folder.
+set(VANTOREL_INSTALL_PLUGINDIR "lib/freeframe" CACHE STRING
+  "Plugin folder under the prefix (hosts and the tools look in lib/freeframe)")
+set(VANTOREL_INSTALL_CMAKEDIR "lib/cmake/Vantorel" CACHE STRING
+  "Folder of the CMake package (find_package(Vantorel)) under the prefix")
+set(VANTOREL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantorel" CACHE STRING
+  "Folder of the README, licence and contact sheet under the prefix")
+foreach(dir PLUGINDIR CMAKEDIR DOCDIR)
+  if(IS_ABSOLUTE "${VANTOREL_INSTALL_${dir}}")
+    message(FATAL_ERROR "VANTOREL_INSTALL_${dir} must be relative to the prefix, so that a moved "
+      "install tree still works: ${VANTOREL_INSTALL_${dir}}")
+  endif()
+endforeach()

@@ -1,0 +1,81 @@
+# cmake -P: installs the build into a prefix, moves the prefix, then checks the files, runs the
+# installed tools against the installed plugin, and has a project outside the tree find it.
+cmake_minimum_required(VERSION 3.25)
+set(first ${WORK_DIR}/first)
+set(moved ${WORK_DIR}/moved)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+# Runs a command; fails the test with its output unless it exits with `want` (default 0).
+function(run what want)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if((want STREQUAL "0" AND NOT rc EQUAL 0) OR (want STREQUAL "fail" AND rc EQUAL 0))
+    message(FATAL_ERROR "${what}: exit status ${rc}, wanted ${want}\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_in what text needle)
+  string(FIND "${text}" "${needle}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${what}: no '${needle}' in:\n${text}")
+  endif()
+endfunction()
+
+run("installing" 0 ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${first})
+file(RENAME ${first} ${moved})
+
+set(expected
+  ${BINDIR}/vantorel-render
+  ${PLUGINDIR}/${PLUGIN_FILE}
+  ${DOCDIR}/README.md
+  ${DOCDIR}/LICENSE
+  ${DOCDIR}/contact-sheet.png
+  ${CMAKEDIR}/VantorelConfig.cmake
+  ${CMAKEDIR}/VantorelConfigVersion.cmake)
+if(HAS_VIEW)
+  list(APPEND expected ${BINDIR}/vantorel-view)
+endif()
+if(MANPAGES)
+  list(APPEND expected ${MANDIR}/man1/vantorel-render.1)
+endif()
+foreach(file IN LISTS expected)
+  if(NOT EXISTS ${moved}/${file})
+    message(FATAL_ERROR "install tree: ${file} missing")
+  endif()
+endforeach()
+
+set(render ${moved}/${BINDIR}/vantorel-render)
+run("vantorel-render --version" 0 ${render} --version)
+if(NOT out STREQUAL "vantorel-render ${VERSION}\n")
+  message(FATAL_ERROR "vantorel-render --version printed '${out}', wanted 'vantorel-render ${VERSION}'")
+endif()
+if(HAS_VIEW)
+  run("vantorel-view --version" 0 ${moved}/${BINDIR}/vantorel-view --version)
+  if(NOT out STREQUAL "vantorel-view ${VERSION}\n")
+    message(FATAL_ERROR "vantorel-view --version printed '${out}', wanted 'vantorel-view ${VERSION}'")
+  endif()
+endif()
+
+# The moved tree holds the only plugin the tools can find: the build tree's is not beside them.
+run("vantorel-render --list" 0 ${render} --list)
+expect_in("vantorel-render --list" "${out}" "\"Vantorel1\" (id \"QTRV\")")
+expect_in("vantorel-render --list" "${out}" "MIT License")
+run("rendering a still" 0 ${render} --quiet --size 33x17 -o ${WORK_DIR}/still.png)
+file(SIZE ${WORK_DIR}/still.png size)
+if(size LESS 40)
+  message(FATAL_ERROR "rendering a still: ${WORK_DIR}/still.png has only ${size} bytes")
+endif()
+
+run("find_package(Vantorel)" 0 ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer
+  -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${moved} -DEXPECTED_VERSION=${VERSION}
+  -DEXPECTED_PLUGIN=${moved}/${PLUGINDIR}/${PLUGIN_FILE} -DEXPECTED_PLUGIN_DIR=${moved}/${PLUGINDIR})
+
+# Without the plugin the tool says every place it looked.
+file(REMOVE ${moved}/${PLUGINDIR}/${PLUGIN_FILE})
+run("vantorel-render without a plugin" fail ${render} --list)
+expect_in("vantorel-render without a plugin" "${err}" "vantorel-render: finding the plugin: ")
+expect_in("vantorel-render without a plugin" "${err}" "${moved}/${BINDIR}/${PLUGIN_FILE}")
+expect_in("vantorel-render without a plugin" "${err}" "${moved}/${PLUGINDIR}/${PLUGIN_FILE}")
+expect_in("vantorel-render without a plugin" "${err}" "give --plugin PATH")
+file(REMOVE_RECURSE ${WORK_DIR})
