@@ -1,5 +1,5 @@
-// The window of sliders and switches, one per declared parameter, with the plugin's own
-// display text beside each.
+// The window of controls, one per declared parameter: a slider with a typed value, a switch, or
+// a text field, with the plugin's own display text only where it says more than the control.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PluginLibrary.h"
+#include "Timeline.h"
 
 namespace vtool {
 
@@ -14,28 +15,45 @@ namespace vtool {
 struct PanelRequests {
   bool reset = false;
   bool screenshot = false;
+  bool savePreset = false;
+  bool copySettings = false;
   bool fullscreen = false;
   bool quit = false;
+  bool togglePause = false;
+  int step = 0;  // frames to step: -1 back, 1 forth
 };
 
 class ParameterPanel {
  public:
   explicit ParameterPanel(const PluginLibrary& plugin);
 
-  std::vector<ParameterValue>& values() { return values_; }
+  const std::vector<ParameterValue>& values() const { return values_; }
+  // Sets one value from outside the panel (a preset, --set) and marks it changed.
+  void SetValue(uint32_t index, const ParameterValue& value);
   // Marks every parameter for sending to the instance.
   void MarkAllChanged();
   void ResetToDefaults();
   // Draws the panel (inside an ImGui frame); edited parameters are marked changed.
-  PanelRequests Draw(const PluginInstance* instance, float framesPerSecond);
+  PanelRequests Draw(const PluginInstance* instance, float framesPerSecond,
+                     const Timeline& timeline);
   // Sends the changed parameters with code 8 and clears the marks.
   void SendChanges(PluginInstance& instance);
 
  private:
+  void DrawTime(const Timeline& timeline, PanelRequests* requests);
+  bool DrawControl(const ParameterInfo& parameter);
+  void DrawRangeNote();
+  PanelRequests DrawButtons();
+
   const PluginLibrary& plugin_;
   std::vector<ParameterValue> values_;
   std::vector<bool> changed_;
   std::vector<std::vector<char>> textEdits_;
 };
+
+// True when the plugin's display text tells nothing the control doesn't: the same number (as
+// "%f" writes it) or the same text.
+bool DisplaySaysNoMore(const ParameterInfo& parameter, const ParameterValue& value,
+                       const std::string& display);
 
 }  // namespace vtool

@@ -8,6 +8,7 @@
 #include "ParameterAssignment.h"
 #include "ParameterPanel.h"
 #include "PluginLibrary.h"
+#include "Timeline.h"
 #include "ViewOptions.h"
 
 struct GLFWwindow;
@@ -27,24 +28,31 @@ class ViewerApp {
 
  private:
   static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
-  void HandleKey(int key);
+  void HandleKey(int key, bool repeated);
   // Makes a new instance when the drawing surface changed size; false while it is empty.
   bool FollowSurface();
   void DrawPlugin();
   void TakeScreenshot();
+  void SavePreset();
+  void CopySettings();
+  // Runs a save the user asked for: a failure is reported and the viewer goes on.
+  template <typename Save>
+  void Try(const Save& save);
   void ToggleFullscreen();
   void RestoreFixedFunctionState();
 
   ViewOptions options_;
   PluginLibrary plugin_;
   ParameterPanel panel_;
+  // Stands in until a clock that redirects the plugin's time is wired in.
+  RealTimeClock clock_;
+  Timeline timeline_{clock_};
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<PluginInstance> instance_;
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
   bool showPanel_ = true;
   bool screenshotWanted_ = false;
-  int screenshotCount_ = 0;
   Size resizeTo_;                        // 0x0: no resize asked for
   int windowedPlace_[4] = {0, 0, 0, 0};  // x, y, width, height before fullscreen
 };
