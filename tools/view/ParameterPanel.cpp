@@ -61,16 +61,16 @@ void ParameterPanel::ResetToDefaults() {
   for (uint32_t i = 0; i < count; ++i) SetValue(i, plugin_.DefaultValue(i));
 }
 
-void ParameterPanel::DrawTime(const Timeline& timeline, PanelRequests* requests) {
-  if (!timeline.Controls()) {
+void ParameterPanel::DrawTime(const Playback& playback, PanelRequests* requests) {
+  if (!playback.Controls()) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
     ImGui::TextWrapped("time runs in real time: this plugin's clock can't be redirected");
     ImGui::PopStyleColor();
     return;
   }
-  ImGui::Text("time %.3f s", timeline.Now());
+  ImGui::Text("time %.3f s", playback.Now());
   ImGui::SameLine();
-  requests->togglePause = ImGui::Button(timeline.Paused() ? "Play (Space)" : "Pause (Space)");
+  requests->togglePause = ImGui::Button(playback.Paused() ? "Play (Space)" : "Pause (Space)");
   ImGui::SameLine();
   if (ImGui::ArrowButton("back", ImGuiDir_Left)) requests->step = -1;
   ImGui::SameLine();
@@ -138,7 +138,7 @@ PanelRequests ParameterPanel::DrawButtons() {
 }
 
 PanelRequests ParameterPanel::Draw(const PluginInstance* instance, float framesPerSecond,
-                                   const Timeline& timeline) {
+                                   const Playback& playback) {
   const PluginIdentity& id = plugin_.identity();
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   // The panel stays inside the window and scrolls when the window is small.
@@ -152,7 +152,7 @@ PanelRequests ParameterPanel::Draw(const PluginInstance* instance, float framesP
   ImGui::Text("%s (%s)  %.0f fps", id.name.c_str(), id.uniqueId.c_str(),
               static_cast<double>(framesPerSecond));
   PanelRequests timeRequests;
-  DrawTime(timeline, &timeRequests);
+  DrawTime(playback, &timeRequests);
   ImGui::Separator();
 
   float nameWidth = 0.0f;

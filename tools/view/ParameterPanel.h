@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Playback.h"
 #include "PluginLibrary.h"
-#include "Timeline.h"
 
 namespace vtool {
 
@@ -35,12 +35,12 @@ class ParameterPanel {
   void ResetToDefaults();
   // Draws the panel (inside an ImGui frame); edited parameters are marked changed.
   PanelRequests Draw(const PluginInstance* instance, float framesPerSecond,
-                     const Timeline& timeline);
+                     const Playback& playback);
   // Sends the changed parameters with code 8 and clears the marks.
   void SendChanges(PluginInstance& instance);
 
  private:
-  void DrawTime(const Timeline& timeline, PanelRequests* requests);
+  void DrawTime(const Playback& playback, PanelRequests* requests);
   bool DrawControl(const ParameterInfo& parameter);
   void DrawRangeNote();
   PanelRequests DrawButtons();

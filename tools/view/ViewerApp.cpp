@@ -40,7 +40,11 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 ViewerApp::ViewerApp(const ViewOptions& options)
-    : options_(options), plugin_(options.pluginPath), panel_(plugin_) {
+    : options_(options),
+      plugin_(options.pluginPath),
+      panel_(plugin_),
+      time_(MakePluginTime(plugin_)),
+      playback_(*time_) {
   if (!plugin_.capabilities().openGL) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
@@ -56,7 +60,7 @@ ViewerApp::ViewerApp(const ViewOptions& options)
     const ParameterAssignment assignment = ParseAssignment(text, plugin_.parameters());
     panel_.SetValue(assignment.index, assignment.value);
   }
-  timeline_.Start(start);
+  playback_.Start(start);
   if (!options.screenshotPath.empty() && !options.overwrite && Exists(options.screenshotPath)) {
     throw ToolError("saving screenshot",
                     options.screenshotPath + ": exists; give --overwrite to replace it");
@@ -111,13 +115,13 @@ void ViewerApp::OnKey(GLFWwindow* window, int key, int, int action, int) {
 void ViewerApp::HandleKey(int key, bool repeated) {
   // Held arrow keys step on; every other key acts once per press.
   if (key == GLFW_KEY_LEFT || key == GLFW_KEY_RIGHT) {
-    timeline_.Step(key == GLFW_KEY_LEFT ? -1 : 1);
+    playback_.Step(key == GLFW_KEY_LEFT ? -1 : 1);
     return;
   }
   if (repeated) return;
   switch (key) {
     case GLFW_KEY_SPACE:
-      timeline_.TogglePause();
+      playback_.TogglePause();
       break;
     case GLFW_KEY_P:
       Try([this] { SavePreset(); });
@@ -195,7 +199,7 @@ void ViewerApp::TakeScreenshot() {
   }
   // The picture carries the values it shows, so vantorel-render --preset can draw it again.
   const PngText text{kPresetPngKeyword, FormatPreset(plugin_.identity(), plugin_.parameters(),
-                                                     panel_.values(), timeline_.Moment())};
+                                                     panel_.values(), playback_.Moment())};
   const FileWriter write = [&](FILE* stream, const std::string& name) {
     WritePng(stream, name, width, height, upright.data(), text);
   };
@@ -210,7 +214,7 @@ void ViewerApp::TakeScreenshot() {
 
 void ViewerApp::SavePreset() {
   const std::string text =
-      FormatPreset(plugin_.identity(), plugin_.parameters(), panel_.values(), timeline_.Moment());
+      FormatPreset(plugin_.identity(), plugin_.parameters(), panel_.values(), playback_.Moment());
   const std::string path = SaveNumbered(
       options_.saveFolder, kSavePrefix, ".preset", [&text](FILE* stream, const std::string& name) {
         if (fwrite(text.data(), 1, text.size(), stream) != text.size()) {
@@ -260,7 +264,7 @@ void ViewerApp::Run() {
       continue;
     }
     const double now = glfwGetTime();
-    timeline_.Advance(now - lastTime);
+    playback_.Advance(now - lastTime);
     lastTime = now;
     DrawPlugin();
     ++frame;
@@ -283,13 +287,13 @@ void ViewerApp::Run() {
     ImGui::NewFrame();
     if (showPanel_) {
       const PanelRequests requests =
-          panel_.Draw(instance_.get(), ImGui::GetIO().Framerate, timeline_);
+          panel_.Draw(instance_.get(), ImGui::GetIO().Framerate, playback_);
       if (requests.reset) panel_.ResetToDefaults();
       if (requests.screenshot) screenshotWanted_ = true;
       if (requests.savePreset) Try([this] { SavePreset(); });
       if (requests.copySettings) CopySettings();
-      if (requests.togglePause) timeline_.TogglePause();
-      if (requests.step != 0) timeline_.Step(requests.step);
+      if (requests.togglePause) playback_.TogglePause();
+      if (requests.step != 0) playback_.Step(requests.step);
       if (requests.fullscreen) ToggleFullscreen();
       if (requests.quit) glfwSetWindowShouldClose(window_, GLFW_TRUE);
     }

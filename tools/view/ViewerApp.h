@@ -7,8 +7,8 @@
 
 #include "ParameterAssignment.h"
 #include "ParameterPanel.h"
+#include "Playback.h"
 #include "PluginLibrary.h"
-#include "Timeline.h"
 #include "ViewOptions.h"
 
 struct GLFWwindow;
@@ -44,9 +44,8 @@ class ViewerApp {
   ViewOptions options_;
   PluginLibrary plugin_;
   ParameterPanel panel_;
-  // Stands in until a clock that redirects the plugin's time is wired in.
-  RealTimeClock clock_;
-  Timeline timeline_{clock_};
+  std::unique_ptr<PluginTime> time_;
+  Playback playback_;
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<PluginInstance> instance_;
   int surfaceWidth_ = 0;

@@ -1,32 +1,32 @@
-#include "Timeline.h"
+#include "Playback.h"
 
 #include <algorithm>
 
 namespace vtool {
 
-void Timeline::Start(std::optional<double> start) {
+void Playback::Start(std::optional<double> start) {
   now_ = start.value_or(0.0);
   paused_ = start.has_value() && Controls();
 }
 
-std::optional<double> Timeline::Moment() const {
+std::optional<double> Playback::Moment() const {
   if (!Controls()) return std::nullopt;
   return now_;
 }
 
-void Timeline::TogglePause() {
+void Playback::TogglePause() {
   if (Controls()) paused_ = !paused_;
 }
 
-void Timeline::Step(int frames) {
+void Playback::Step(int frames) {
   if (!Controls()) return;
   paused_ = true;
   now_ = std::max(0.0, now_ + frames * kStepSeconds);
 }
 
-void Timeline::Advance(double realSeconds) {
+void Playback::Advance(double realSeconds) {
   if (!paused_ || !Controls()) now_ += std::max(0.0, realSeconds);
-  clock_.SetNow(now_);
+  time_.SetNow(now_);
 }
 
 }  // namespace vtool
