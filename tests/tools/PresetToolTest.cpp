@@ -86,4 +86,30 @@ TEST_F(PresetToolTest, RefusalsNameTheFileAndLine) {
   }
 }
 
+TEST_F(PresetToolTest, SequenceFramesRecordTheirMomentWhereTimeIsExact) {
+  // A plugin on host time draws each frame at frame / fps: its pictures say when.
+  const ToolResult run =
+      RunTool(VANTOREL_RENDER, {"--quiet", "--plugin", FAKE_TIMED_SOURCE, "--size", "8x8",
+                                "--frames", "3", "--fps", "10", "-o", scratch_.File("f_%d.png")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string text;
+  ASSERT_TRUE(vtool::ReadPngText(scratch_.File("f_2.png"), vtool::kPresetPngKeyword, &text));
+  EXPECT_NE(text.find("[QFAK]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\ntime=0.2\n"), std::string::npos) << text;
+
+  // A plugin on its own clock drew at some real moment: none is recorded.
+  const std::string still = scratch_.File("still.png");
+  ASSERT_EQ(Render({"-o", still}).exitCode, 0);
+  ASSERT_TRUE(vtool::ReadPngText(still, vtool::kPresetPngKeyword, &text));
+  EXPECT_EQ(text.find("time="), std::string::npos) << text;
+
+  // And a picture of one plugin is no preset for another.
+  const ToolResult refused = RunTool(VANTOREL_RENDER, {"--plugin", FAKE_TIMED_SOURCE, "--preset",
+                                                       still, "-o", scratch_.File("x.png")});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("a preset for plugin \"QTRV\", not for this one (\"QFAK\")"),
+            std::string::npos)
+      << refused.err;
+}
+
 }  // namespace
