@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "ParameterAssignment.h"
+#include "DisplayText.h"
 #include "Preset.h"
 
 namespace vtool {
@@ -26,15 +26,6 @@ bool OutsideRange(const ParameterInfo& parameter, const ParameterValue& value) {
 }
 
 }  // namespace
-
-bool DisplaySaysNoMore(const ParameterInfo& parameter, const ParameterValue& value,
-                       const std::string& display) {
-  if (parameter.IsText()) return display == value.text;
-  float shown = 0.0f;
-  if (!ParseNumber(display, &shown)) return display.empty();
-  // "%f" keeps six decimals: anything within that of the value is the value.
-  return std::fabs(shown - value.number) <= 5e-7f * std::max(1.0f, std::fabs(value.number));
-}
 
 ParameterPanel::ParameterPanel(const PluginLibrary& plugin) : plugin_(plugin) {
   ResetToDefaults();

@@ -51,9 +51,4 @@ class ParameterPanel {
   std::vector<std::vector<char>> textEdits_;
 };
 
-// True when the plugin's display text tells nothing the control doesn't: the same number (as
-// "%f" writes it) or the same text.
-bool DisplaySaysNoMore(const ParameterInfo& parameter, const ParameterValue& value,
-                       const std::string& display);
-
 }  // namespace vtool
