@@ -15,6 +15,8 @@ namespace vtool {
 namespace {
 
 constexpr const char* kTimeName = "time";
+// Far more than any plugin's values take; stops an endless source such as /dev/zero.
+constexpr size_t kMaxPresetBytes = size_t{1} << 20;
 
 [[noreturn]] void Refuse(const std::string& source, size_t line, const std::string& reason) {
   throw ToolError("reading preset", source + ":" + std::to_string(line) + ": " + reason);
@@ -137,7 +139,14 @@ Preset LoadPreset(const std::string& path, const PluginLibrary& plugin) {
     if (file == nullptr) throw ToolError("reading preset", path + ": " + strerror(errno));
     char buffer[4096];
     size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
+    // A picture is recognised by its start and read by libpng; a text preset is small.
+    while ((got = fread(buffer, 1, sizeof buffer, file.get())) > 0 && !LooksLikePng(text)) {
+      text.append(buffer, got);
+      if (text.size() > kMaxPresetBytes && !LooksLikePng(text)) {
+        throw ToolError("reading preset", path + ": larger than a preset could be (over " +
+                                              std::to_string(kMaxPresetBytes >> 10) + " KiB)");
+      }
+    }
     if (ferror(file.get())) throw ToolError("reading preset", path + ": " + strerror(errno));
   }
   if (LooksLikePng(text)) {
