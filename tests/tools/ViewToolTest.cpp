@@ -1,6 +1,7 @@
 // The viewer under a virtual X server: its own screenshot action must catch the pattern.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ class ViewToolTest : public ::testing::Test {
                                     VANTOREL_VIEW, "--plugin", VANTOREL_PLUGIN};
     all.insert(all.end(), args.begin(), args.end());
     return RunTool(xvfbRun, all);
+  }
+
+  Picture Read(const std::string& path) {
+    Picture picture;
+    std::string error;
+    EXPECT_TRUE(ReadPng(path, &picture, &error)) << error;
+    return picture;
   }
 
   ScratchFolder scratch_;
@@ -79,6 +87,90 @@ TEST_F(ViewToolTest, BadInputFailsWithItsReason) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+}
+
+TEST_F(ViewToolTest, SavedLookRendersIdentically) {
+  // Both speeds 0: the picture is the same whenever it is drawn.
+  const ToolResult view =
+      View({"--size", "160x100", "--set", "Speed=0", "--set", "Size=0.33", "--set",
+            "Linear Scale=1", "--set", "Circles Softness=0.2", "--save-folder", scratch_.path(),
+            "--save-preset-after", "3", "--screenshot-after", "3"});
+  ASSERT_EQ(view.exitCode, 0) << view.err;
+  const std::string preset = scratch_.File("vantorel-view-1.preset");
+  const std::string shot = scratch_.File("vantorel-view-1.png");
+  EXPECT_NE(view.err.find("saved preset to " + preset), std::string::npos) << view.err;
+  const std::string text = ReadWholeFile(preset);
+  EXPECT_NE(text.find("[QTRV]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nSize=0.33\n"), std::string::npos) << text;
+
+  const Picture seen = Read(shot);
+  for (const std::string& source : {preset, shot}) {
+    SCOPED_TRACE(source);
+    const std::string rendered = scratch_.File("rendered.png");
+    const ToolResult render = RunTool(
+        VANTOREL_RENDER, {"--quiet", "--size", "160x100", "--preset", source, "-o", rendered});
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    const Picture again = Read(rendered);
+    ASSERT_EQ(again.width, seen.width);
+    ASSERT_EQ(again.height, seen.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < seen.rgba.size(); ++i) differing += seen.rgba[i] != again.rgba[i];
+    EXPECT_EQ(differing, 0u) << "bytes differing between the viewer's and the renderer's picture";
+  }
+}
+
+TEST_F(ViewToolTest, SavesTakeTheNextNumberAndKeepExistingFiles) {
+  for (const char* name :
+       {"vantorel-view-1.png", "vantorel-view-4.png", "vantorel-view-2.preset"}) {
+    std::ofstream(scratch_.File(name)) << "kept";
+  }
+  const ToolResult run = View({"--size", "64x48", "--save-folder", scratch_.path(),
+                               "--screenshot-after", "2", "--save-preset-after", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(scratch_.File("vantorel-view-1.png")), "kept");
+  EXPECT_EQ(ReadWholeFile(scratch_.File("vantorel-view-4.png")), "kept");
+  EXPECT_EQ(ReadWholeFile(scratch_.File("vantorel-view-2.preset")), "kept");
+  EXPECT_EQ(Read(scratch_.File("vantorel-view-5.png")).width, 64u);
+  EXPECT_NE(ReadWholeFile(scratch_.File("vantorel-view-3.preset")).find("[QTRV]"),
+            std::string::npos);
+}
+
+TEST_F(ViewToolTest, GivenScreenshotNameIsReplacedOnlyWhenAsked) {
+  const std::string shot = scratch_.File("shot.png");
+  std::ofstream(shot) << "kept";
+  const ToolResult refused =
+      View({"--size", "64x48", "--screenshot", shot, "--screenshot-after", "1"});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.err.find("vantorel-view: saving screenshot: " + shot +
+                             ": exists; give --overwrite to replace it"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadWholeFile(shot), "kept");
+
+  const ToolResult replaced =
+      View({"--size", "64x48", "--screenshot", shot, "--overwrite", "--screenshot-after", "1"});
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(Read(shot).width, 64u);
+}
+
+TEST_F(ViewToolTest, PresetOnTheCommandLineIsReadLikeTheRenderers) {
+  const std::string preset = scratch_.File("look.preset");
+  std::ofstream(preset) << "[QTRV]\nSpeed=0\nSize=0.6\n";
+  const std::string shot = scratch_.File("shot.png");
+  const ToolResult run = View({"--size", "200x120", "--preset", preset, "--set", "Size=0.45",
+                               "--screenshot-after", "3", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  PatternParams params;
+  params.size = 0.45f;  // --set wins over the preset
+  EXPECT_TRUE(MatchesPattern(params, Read(shot)));
+
+  std::ofstream(preset) << "[QTRV]\nSpeed=0\nSpeed=1\n";
+  const ToolResult refused = View({"--preset", preset, "--frames", "1"});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.err.find("vantorel-view: reading preset: " + preset +
+                             ":3: \"Speed\" set again (first on line 2)"),
+            std::string::npos)
+      << refused.err;
 }
 
 }  // namespace

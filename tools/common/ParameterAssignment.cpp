@@ -62,12 +62,13 @@ bool ParseNumber(const std::string& text, float* value) {
   return true;
 }
 
-ParameterAssignment ParseAssignment(const std::string& text,
-                                    const std::vector<ParameterInfo>& parameters) {
+bool ResolveAssignment(const std::string& text, const std::vector<ParameterInfo>& parameters,
+                       ParameterAssignment* assignment, std::string* reason) {
   // Split at the last '=' so that a name holding '=' still works.
   const size_t equals = text.rfind('=');
   if (equals == std::string::npos) {
-    throw ToolError("setting parameter", "\"" + text + "\" is not NAME=VALUE");
+    *reason = "\"" + text + "\" is not NAME=VALUE";
+    return false;
   }
   const std::string name = text.substr(0, equals);
   const std::string valueText = text.substr(equals + 1);
@@ -84,17 +85,27 @@ ParameterAssignment ParseAssignment(const std::string& text,
     if (index < parameters.size()) found = &parameters[index];
   }
   if (found == nullptr) {
-    throw ToolError("setting parameter",
-                    "unknown parameter \"" + name + "\" (known: " + KnownNames(parameters) + ")");
+    *reason = "unknown parameter \"" + name + "\" (known: " + KnownNames(parameters) + ")";
+    return false;
   }
 
-  ParameterAssignment assignment;
-  assignment.index = found->index;
+  assignment->index = found->index;
+  assignment->value = ParameterValue();
   if (found->IsText()) {
-    assignment.value.text = valueText;
-  } else if (!ParseNumber(valueText, &assignment.value.number)) {
-    throw ToolError("setting parameter",
-                    "value \"" + valueText + "\" for \"" + found->name + "\" is not a number");
+    assignment->value.text = valueText;
+  } else if (!ParseNumber(valueText, &assignment->value.number)) {
+    *reason = "value \"" + valueText + "\" for \"" + found->name + "\" is not a number";
+    return false;
+  }
+  return true;
+}
+
+ParameterAssignment ParseAssignment(const std::string& text,
+                                    const std::vector<ParameterInfo>& parameters) {
+  ParameterAssignment assignment;
+  std::string reason;
+  if (!ResolveAssignment(text, parameters, &assignment, &reason)) {
+    throw ToolError("setting parameter", reason);
   }
   return assignment;
 }

@@ -20,6 +20,10 @@ struct ParameterAssignment {
 ParameterAssignment ParseAssignment(const std::string& text,
                                     const std::vector<ParameterInfo>& parameters);
 
+// ParseAssignment without throwing: false with the reason, which names what was wrong.
+bool ResolveAssignment(const std::string& text, const std::vector<ParameterInfo>& parameters,
+                       ParameterAssignment* assignment, std::string* reason);
+
 // Parses a whole finite decimal number; false for anything else.
 bool ParseNumber(const std::string& text, float* value);
 

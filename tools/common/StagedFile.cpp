@@ -83,4 +83,30 @@ void StagedFile::Commit() {
   committed_ = true;
 }
 
+bool StagedFile::CommitNew(const std::string& path) {
+  Close();
+  if (stagedPath_.empty()) {
+    committed_ = true;
+    return true;
+  }
+  // A hard link fails when the name exists, where a rename would replace it.
+  if (link(stagedPath_.c_str(), path.c_str()) == 0) {
+    unlink(stagedPath_.c_str());
+    committed_ = true;
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) {
+    throw ToolError("writing output", path + ": " + Reason());
+  }
+  // A file system without hard links: check, then rename.
+  struct stat existing {};
+  if (lstat(path.c_str(), &existing) == 0) return false;
+  if (rename(stagedPath_.c_str(), path.c_str()) != 0) {
+    throw ToolError("writing output", path + ": " + Reason());
+  }
+  committed_ = true;
+  return true;
+}
+
 }  // namespace vtool

@@ -25,6 +25,9 @@ class StagedFile {
   void Close();
   // Closes if needed and renames onto the final name. Throws ToolError.
   void Commit();
+  // Like Commit, but to `path` and never over an existing file: false when `path` exists, and
+  // the staged file is kept for another try. Throws ToolError.
+  bool CommitNew(const std::string& path);
 
  private:
   std::string finalPath_;

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "OutputPlan.h"
 
@@ -14,6 +16,8 @@ struct FrameFormat {
   uint32_t height = 0;
   double fps = 30.0;
   uint32_t frameCount = 1;
+  // The preset text a picture of the frame with this index carries; unset: none.
+  std::function<std::string(uint32_t index)> describeFrame;
 };
 
 class FrameSink {

@@ -4,10 +4,16 @@
 
 #include "FrameSink.h"
 #include "PngFile.h"
+#include "Preset.h"
 #include "StagedFile.h"
 
 namespace vtool {
 namespace {
+
+PngText FrameText(const FrameFormat& format, uint32_t index) {
+  if (!format.describeFrame) return PngText();
+  return PngText{kPresetPngKeyword, format.describeFrame(index)};
+}
 
 // Keeps the last frame: with several frames the picture shows where the animation ended.
 class PngSink : public FrameSink {
@@ -17,12 +23,14 @@ class PngSink : public FrameSink {
         format_(format),
         last_(static_cast<size_t>(format.width) * format.height * 4) {}
 
-  void Write(const uint8_t* rgba, uint32_t) override {
+  void Write(const uint8_t* rgba, uint32_t index) override {
     std::memcpy(last_.data(), rgba, last_.size());
+    lastIndex_ = index;
   }
 
   void Finish() override {
-    WritePng(file_.stream(), file_.finalPath(), format_.width, format_.height, last_.data());
+    WritePng(file_.stream(), file_.finalPath(), format_.width, format_.height, last_.data(),
+             FrameText(format_, lastIndex_));
     file_.Commit();
   }
 
@@ -30,6 +38,7 @@ class PngSink : public FrameSink {
   StagedFile file_;
   FrameFormat format_;
   std::vector<uint8_t> last_;
+  uint32_t lastIndex_ = 0;
 };
 
 // Every frame is staged; all are renamed into place only once the whole run succeeded.
@@ -46,7 +55,8 @@ class PngSequenceSink : public FrameSink {
       files_.push_back(std::make_unique<StagedFile>(SequenceName(pattern_, index)));
     }
     StagedFile& file = *files_[index];
-    WritePng(file.stream(), file.finalPath(), format_.width, format_.height, rgba);
+    WritePng(file.stream(), file.finalPath(), format_.width, format_.height, rgba,
+             FrameText(format_, index));
     file.Close();
   }
 

@@ -11,6 +11,7 @@
 #include "ParameterListing.h"
 #include "PixelReadback.h"
 #include "PluginLibrary.h"
+#include "Preset.h"
 #include "Progress.h"
 #include "ToolError.h"
 #include "common/EglHost.h"
@@ -25,10 +26,16 @@ constexpr size_t kReadbackRing = 3;
 // Host memory the encoder queue may hold, in bytes.
 constexpr size_t kQueueBudget = size_t{256} << 20;
 
-std::vector<ParameterAssignment> ResolveAssignments(const RenderOptions& options,
+// The preset's values come first, so that --set values win over them.
+std::vector<ParameterAssignment> ResolveAssignments(RenderOptions* options,
                                                     const PluginLibrary& plugin) {
   std::vector<ParameterAssignment> assignments;
-  for (const std::string& text : options.assignments) {
+  if (!options->presetPath.empty()) {
+    Preset preset = LoadPreset(options->presetPath, plugin);
+    assignments = std::move(preset.assignments);
+    options->presetStart = preset.time;
+  }
+  for (const std::string& text : options->assignments) {
     assignments.push_back(ParseAssignment(text, plugin.parameters()));
   }
   return assignments;
@@ -146,7 +153,8 @@ void RequestStop() {
   stopRequested.store(true);
 }
 
-void RunRender(const RenderOptions& options) {
+void RunRender(const RenderOptions& given) {
+  RenderOptions options = given;
   PluginLibrary plugin(options.pluginPath);
   if (options.list) {
     PrintListing(stdout, plugin);
@@ -156,13 +164,22 @@ void RunRender(const RenderOptions& options) {
   if (!plugin.capabilities().openGL) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
-  const std::vector<ParameterAssignment> assignments = ResolveAssignments(options, plugin);
+  const std::vector<ParameterAssignment> assignments = ResolveAssignments(&options, plugin);
   const Size size = ParseSize(options.size);
   FrameFormat format;
   format.width = size.width;
   format.height = size.height;
   format.fps = options.fps;
   format.frameCount = options.FrameCount();
+  // Pictures carry the values they were drawn with, so that any of them can be rendered again;
+  // the moment only where the frame's time is exact.
+  const std::vector<ParameterValue> values = ApplyAssignments(plugin, assignments);
+  const bool exactTime = plugin.capabilities().acceptsHostTime;
+  format.describeFrame = [&plugin, values, exactTime, fps = format.fps](uint32_t index) {
+    const std::optional<double> time =
+        exactTime ? std::optional<double>(index / fps) : std::nullopt;
+    return FormatPreset(plugin.identity(), plugin.parameters(), values, time);
+  };
   const OutputPlan plan = PlanOutput(options.output, options.format);
 
   std::unique_ptr<FrameSink> sink = MakeSink(plan, format, stdout);

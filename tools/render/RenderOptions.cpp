@@ -33,6 +33,9 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.add_option("--set", options->assignments,
                  "Parameter value as NAME=VALUE; NAME as the host reads it (case ignored) or "
                  "the index; repeatable");
+  app.add_option("--preset", options->presetPath,
+                 "Parameter values from a preset file, or from a PNG saved by vantorel-view or "
+                 "vantorel-render; --set values given too win");
   app.add_flag("--list", options->list, "Show the plugin's identity and parameters, then exit");
   app.add_option("-o,--output", options->output,
                  "Output file: NAME.png, NAME_%04d.png (sequence), NAME.gif, or - for standard "
@@ -51,6 +54,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "as possible.\n"
       "Examples:\n"
       "  vantorel-render --size 480x270 --duration 2 -o clip.gif\n"
+      "  vantorel-render --preset vantorel-view-1.png --size 1920x1080 -o look.png\n"
       "  vantorel-render --frames 150 -o - --format y4m | ffmpeg -i - clip.mp4");
   try {
     app.parse(argc, argv);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct RenderOptions {
   double duration = 0.0;  // 0: not given
   double fps = 30.0;
   std::vector<std::string> assignments;
+  std::string presetPath;  // a preset file or a PNG carrying one; --set values win over it
+  // The moment the preset records, in seconds, once it is loaded: where the render starts
+  // unless a start time is given on the command line.
+  std::optional<double> presetStart;
   bool list = false;
   std::string output;
   std::string format = "auto";

@@ -1,11 +1,12 @@
-// The window of sliders and switches, one per declared parameter, with the plugin's own
-// display text beside each.
+// The window of controls, one per declared parameter: a slider with a typed value, a switch, or
+// a text field, with the plugin's own display text only where it says more than the control.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Playback.h"
 #include "PluginLibrary.h"
 
 namespace vtool {
@@ -14,24 +15,36 @@ namespace vtool {
 struct PanelRequests {
   bool reset = false;
   bool screenshot = false;
+  bool savePreset = false;
+  bool copySettings = false;
   bool fullscreen = false;
   bool quit = false;
+  bool togglePause = false;
+  int step = 0;  // frames to step: -1 back, 1 forth
 };
 
 class ParameterPanel {
  public:
   explicit ParameterPanel(const PluginLibrary& plugin);
 
-  std::vector<ParameterValue>& values() { return values_; }
+  const std::vector<ParameterValue>& values() const { return values_; }
+  // Sets one value from outside the panel (a preset, --set) and marks it changed.
+  void SetValue(uint32_t index, const ParameterValue& value);
   // Marks every parameter for sending to the instance.
   void MarkAllChanged();
   void ResetToDefaults();
   // Draws the panel (inside an ImGui frame); edited parameters are marked changed.
-  PanelRequests Draw(const PluginInstance* instance, float framesPerSecond);
+  PanelRequests Draw(const PluginInstance* instance, float framesPerSecond,
+                     const Playback& playback);
   // Sends the changed parameters with code 8 and clears the marks.
   void SendChanges(PluginInstance& instance);
 
  private:
+  void DrawTime(const Playback& playback, PanelRequests* requests);
+  bool DrawControl(const ParameterInfo& parameter);
+  void DrawRangeNote();
+  PanelRequests DrawButtons();
+
   const PluginLibrary& plugin_;
   std::vector<ParameterValue> values_;
   std::vector<bool> changed_;

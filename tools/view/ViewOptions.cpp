@@ -19,10 +19,21 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   app.add_option("--size", options->size, "Initial window size as WxH");
   app.add_option("--set", options->assignments,
                  "Starting value as NAME=VALUE (name as the host reads it, or the index)");
+  app.add_option("--preset", options->presetPath,
+                 "Starting values from a preset file, or from a PNG saved by vantorel-view or "
+                 "vantorel-render; --set values given too win");
+  app.add_option("--save-folder", options->saveFolder,
+                 "Folder for numbered screenshots and presets (default: the current folder)")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--screenshot", options->screenshotPath,
-                 "File for screenshots (default: vantorel-view-N.png in the current folder)");
+                 "File for screenshots (default: vantorel-view-N.png, N one above the highest "
+                 "in the folder); refused if it exists, unless --overwrite");
+  app.add_flag("--overwrite", options->overwrite, "Let --screenshot replace an existing file");
   app.add_option("--screenshot-after", options->screenshotAfter,
                  "Take a screenshot after this many frames, then quit")
+      ->check(CLI::Range(1u, 100000000u));
+  app.add_option("--save-preset-after", options->presetAfter,
+                 "Save a preset (vantorel-view-N.preset) after this many frames, then quit")
       ->check(CLI::Range(1u, 100000000u));
   app.add_option("--frames", options->frames, "Quit after this many frames")
       ->check(CLI::Range(1u, 100000000u));
@@ -30,8 +41,13 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
                  "Resize the window to WxH after the first frame (to try resizing)");
   app.add_flag("--hide-panel", options->hidePanel, "Start with the parameter panel hidden");
   app.footer(
-      "Keys: R reset to defaults, S or F12 screenshot (the picture without the panel), F or "
-      "F11 fullscreen, H or Tab show/hide the panel, Q or Esc quit.");
+      "Keys: R reset to defaults, S or F12 screenshot (the picture without the panel, carrying "
+      "the values as a preset), P save a preset, F or F11 fullscreen, H or Tab show/hide the "
+      "panel, Space pause, Left/Right step one frame, Q or Esc quit.\n"
+      "Examples:\n"
+      "  vantorel-view --set Size=0.33 --set \"Linear Scale=1\"\n"
+      "  vantorel-view --preset vantorel-view-1.preset\n"
+      "  vantorel-render --preset vantorel-view-1.png --size 3840x2160 -o big.png");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -6,11 +6,16 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "NumberedFile.h"
 #include "PngFile.h"
+#include "Preset.h"
 #include "ToolError.h"
 
 namespace vtool {
@@ -25,16 +30,40 @@ void OnGlfwError(int code, const char* description) {
 using UseProgramFunction = void (*)(unsigned);
 using ActiveTextureFunction = void (*)(unsigned);
 
+constexpr const char* kSavePrefix = "vantorel-view-";
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0;
+}
+
 }  // namespace
 
 ViewerApp::ViewerApp(const ViewOptions& options)
-    : options_(options), plugin_(options.pluginPath), panel_(plugin_) {
+    : options_(options),
+      plugin_(options.pluginPath),
+      panel_(plugin_),
+      time_(MakePluginTime(plugin_)),
+      playback_(*time_) {
   if (!plugin_.capabilities().openGL) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
+  std::optional<double> start;
+  if (!options.presetPath.empty()) {
+    const Preset preset = LoadPreset(options.presetPath, plugin_);
+    for (const ParameterAssignment& assignment : preset.assignments) {
+      panel_.SetValue(assignment.index, assignment.value);
+    }
+    start = preset.time;
+  }
   for (const std::string& text : options.assignments) {
     const ParameterAssignment assignment = ParseAssignment(text, plugin_.parameters());
-    panel_.values()[assignment.index] = assignment.value;
+    panel_.SetValue(assignment.index, assignment.value);
+  }
+  playback_.Start(start);
+  if (!options.screenshotPath.empty() && !options.overwrite && Exists(options.screenshotPath)) {
+    throw ToolError("saving screenshot",
+                    options.screenshotPath + ": exists; give --overwrite to replace it");
   }
   const Size size = ParseSize(options.size);
   if (!options.resize.empty()) resizeTo_ = ParseSize(options.resize);
@@ -77,14 +106,26 @@ ViewerApp::~ViewerApp() {
 }
 
 void ViewerApp::OnKey(GLFWwindow* window, int key, int, int action, int) {
-  if (action != GLFW_PRESS) return;
+  if (action == GLFW_RELEASE) return;
   // Keys typed into a panel field belong to the field.
   if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput) return;
-  static_cast<ViewerApp*>(glfwGetWindowUserPointer(window))->HandleKey(key);
+  static_cast<ViewerApp*>(glfwGetWindowUserPointer(window))->HandleKey(key, action == GLFW_REPEAT);
 }
 
-void ViewerApp::HandleKey(int key) {
+void ViewerApp::HandleKey(int key, bool repeated) {
+  // Held arrow keys step on; every other key acts once per press.
+  if (key == GLFW_KEY_LEFT || key == GLFW_KEY_RIGHT) {
+    playback_.Step(key == GLFW_KEY_LEFT ? -1 : 1);
+    return;
+  }
+  if (repeated) return;
   switch (key) {
+    case GLFW_KEY_SPACE:
+      playback_.TogglePause();
+      break;
+    case GLFW_KEY_P:
+      Try([this] { SavePreset(); });
+      break;
     case GLFW_KEY_R:
       panel_.ResetToDefaults();
       break;
@@ -156,10 +197,46 @@ void ViewerApp::TakeScreenshot() {
   for (uint32_t y = 0; y < height; ++y) {
     std::memcpy(upright.data() + y * stride, pixels.data() + (height - 1 - y) * stride, stride);
   }
+  // The picture carries the values it shows, so vantorel-render --preset can draw it again.
+  const PngText text{kPresetPngKeyword, FormatPreset(plugin_.identity(), plugin_.parameters(),
+                                                     panel_.values(), playback_.Moment())};
+  const FileWriter write = [&](FILE* stream, const std::string& name) {
+    WritePng(stream, name, width, height, upright.data(), text);
+  };
   std::string path = options_.screenshotPath;
-  if (path.empty()) path = "vantorel-view-" + std::to_string(++screenshotCount_) + ".png";
-  SavePng(path, width, height, upright.data());
+  if (path.empty()) {
+    path = SaveNumbered(options_.saveFolder, kSavePrefix, ".png", write);
+  } else {
+    SaveNamed(path, options_.overwrite, write);
+  }
   fprintf(stderr, "vantorel-view: saved %ux%u screenshot to %s\n", width, height, path.c_str());
+}
+
+void ViewerApp::SavePreset() {
+  const std::string text =
+      FormatPreset(plugin_.identity(), plugin_.parameters(), panel_.values(), playback_.Moment());
+  const std::string path = SaveNumbered(
+      options_.saveFolder, kSavePrefix, ".preset", [&text](FILE* stream, const std::string& name) {
+        if (fwrite(text.data(), 1, text.size(), stream) != text.size()) {
+          throw ToolError("saving preset", name + ": " + strerror(errno));
+        }
+      });
+  fprintf(stderr, "vantorel-view: saved preset to %s\n", path.c_str());
+}
+
+void ViewerApp::CopySettings() {
+  const std::string arguments = FormatSetArguments(plugin_.parameters(), panel_.values());
+  glfwSetClipboardString(window_, arguments.c_str());
+  fprintf(stderr, "vantorel-view: copied to the clipboard: %s\n", arguments.c_str());
+}
+
+template <typename Save>
+void ViewerApp::Try(const Save& save) {
+  try {
+    save();
+  } catch (const ToolError& error) {
+    fprintf(stderr, "vantorel-view: %s\n", error.what());
+  }
 }
 
 void ViewerApp::ToggleFullscreen() {
@@ -178,32 +255,45 @@ void ViewerApp::ToggleFullscreen() {
 
 void ViewerApp::Run() {
   uint32_t frame = 0;
+  const uint32_t lastSave = std::max(options_.screenshotAfter, options_.presetAfter);
+  double lastTime = glfwGetTime();
   while (!glfwWindowShouldClose(window_)) {
     glfwPollEvents();
     if (!FollowSurface()) {
       glfwWaitEvents();
       continue;
     }
+    const double now = glfwGetTime();
+    playback_.Advance(now - lastTime);
+    lastTime = now;
     DrawPlugin();
     ++frame;
     if (frame == 1 && resizeTo_.width != 0) {
       glfwSetWindowSize(window_, static_cast<int>(resizeTo_.width),
                         static_cast<int>(resizeTo_.height));
     }
-    const bool lastFrame = options_.screenshotAfter != 0 && frame >= options_.screenshotAfter;
+    const bool lastFrame = lastSave != 0 && frame >= lastSave;
+    // Saves asked for on the command line fail the run; those asked for by hand are reported.
+    if (frame == options_.presetAfter) SavePreset();
     // Taken before the panel is drawn, so the picture is the plugin's alone.
-    if (screenshotWanted_ || lastFrame) {
+    if (frame == options_.screenshotAfter) TakeScreenshot();
+    if (screenshotWanted_) {
       screenshotWanted_ = false;
-      TakeScreenshot();
+      Try([this] { TakeScreenshot(); });
     }
 
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
     if (showPanel_) {
-      const PanelRequests requests = panel_.Draw(instance_.get(), ImGui::GetIO().Framerate);
+      const PanelRequests requests =
+          panel_.Draw(instance_.get(), ImGui::GetIO().Framerate, playback_);
       if (requests.reset) panel_.ResetToDefaults();
       if (requests.screenshot) screenshotWanted_ = true;
+      if (requests.savePreset) Try([this] { SavePreset(); });
+      if (requests.copySettings) CopySettings();
+      if (requests.togglePause) playback_.TogglePause();
+      if (requests.step != 0) playback_.Step(requests.step);
       if (requests.fullscreen) ToggleFullscreen();
       if (requests.quit) glfwSetWindowShouldClose(window_, GLFW_TRUE);
     }

@@ -7,6 +7,7 @@
 
 #include "ParameterAssignment.h"
 #include "ParameterPanel.h"
+#include "Playback.h"
 #include "PluginLibrary.h"
 #include "ViewOptions.h"
 
@@ -27,24 +28,30 @@ class ViewerApp {
 
  private:
   static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
-  void HandleKey(int key);
+  void HandleKey(int key, bool repeated);
   // Makes a new instance when the drawing surface changed size; false while it is empty.
   bool FollowSurface();
   void DrawPlugin();
   void TakeScreenshot();
+  void SavePreset();
+  void CopySettings();
+  // Runs a save the user asked for: a failure is reported and the viewer goes on.
+  template <typename Save>
+  void Try(const Save& save);
   void ToggleFullscreen();
   void RestoreFixedFunctionState();
 
   ViewOptions options_;
   PluginLibrary plugin_;
   ParameterPanel panel_;
+  std::unique_ptr<PluginTime> time_;
+  Playback playback_;
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<PluginInstance> instance_;
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
   bool showPanel_ = true;
   bool screenshotWanted_ = false;
-  int screenshotCount_ = 0;
   Size resizeTo_;                        // 0x0: no resize asked for
   int windowedPlace_[4] = {0, 0, 0, 0};  // x, y, width, height before fullscreen
 };
