@@ -83,4 +83,12 @@ void StagedFile::Commit() {
   committed_ = true;
 }
 
+void StagedFile::Keep() {
+  if (stream_ != nullptr) {
+    fclose(stream_);
+    stream_ = nullptr;
+  }
+  Commit();
+}
+
 }  // namespace vtool

@@ -25,6 +25,9 @@ class StagedFile {
   void Close();
   // Closes if needed and renames onto the final name. Throws ToolError.
   void Commit();
+  // After a failed write: closes without checking and renames what is there onto the final
+  // name, so that the part already written is kept. Throws ToolError when renaming fails.
+  void Keep();
 
  private:
   std::string finalPath_;

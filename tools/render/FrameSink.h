@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "OutputPlan.h"
+#include "Rational.h"
+#include "ToolError.h"
 
 namespace vtool {
 
@@ -13,7 +16,16 @@ struct FrameFormat {
   uint32_t width = 0;
   uint32_t height = 0;
   double fps = 30.0;
+  Rational rate;  // fps as an exact fraction, for containers
   uint32_t frameCount = 1;
+};
+
+// A write that failed on the way to disk or stream; detail: "NAME: reason". Sinks may throw
+// any ToolError from Write and Finish: the encoder thread takes each as a failed write, keeps
+// what was written and names the frame.
+class WriteFailure : public ToolError {
+ public:
+  explicit WriteFailure(const std::string& detail) : ToolError("writing output", detail) {}
 };
 
 class FrameSink {
@@ -23,6 +35,9 @@ class FrameSink {
   virtual void Write(const uint8_t* rgba, uint32_t index) = 0;
   // Completes the output and puts it under its final name. Without it nothing is left there.
   virtual void Finish() = 0;
+  // After a failed write: leaves the frames written so far under the final name, as far as
+  // they can be kept. Never throws.
+  virtual void KeepWritten() noexcept {}
 };
 
 // Opens the output at once, so an unwritable place fails before rendering. Throws ToolError.
@@ -36,7 +51,10 @@ std::unique_ptr<FrameSink> MakeGifSink(const std::string& path, const FrameForma
 // Raw and y4m go to a file (staged) or, with path "-", to the given stream.
 std::unique_ptr<FrameSink> MakeRawSink(const std::string& path, const FrameFormat& format,
                                        FILE* standardOutput);
+// y4m in 4:2:0 at video levels, or 4:4:4 full range with fourFourFour.
 std::unique_ptr<FrameSink> MakeY4mSink(const std::string& path, const FrameFormat& format,
-                                       FILE* standardOutput);
+                                       FILE* standardOutput, bool fourFourFour);
+// A video file through FFmpeg's libraries, as the plan's container and codec say.
+std::unique_ptr<FrameSink> MakeVideoSink(const OutputPlan& plan, const FrameFormat& format);
 
 }  // namespace vtool

@@ -2,7 +2,9 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -76,9 +78,24 @@ class GifSink : public FrameSink {
     file_.Commit();
   }
 
+  // Frames already written play without the trailer in common viewers.
+  void KeepWritten() noexcept override {
+    if (gif_ != nullptr) {
+      int error = 0;
+      EGifCloseFile(gif_.release(), &error);
+    }
+    try {
+      file_.Keep();
+    } catch (const std::exception&) {
+      // The failure already being reported is the one that matters.
+    }
+  }
+
  private:
   [[noreturn]] void Fail(int error) {
-    const char* why = GifErrorString(error);
+    // A failed write says why in errno; giflib's own text only says that it failed.
+    const char* why =
+        error == E_GIF_ERR_WRITE_FAILED ? std::strerror(errno) : GifErrorString(error);
     throw ToolError("writing GIF", file_.finalPath() + ": " + (why != nullptr ? why : "failed"));
   }
 

@@ -48,16 +48,27 @@ class PngSequenceSink : public FrameSink {
     StagedFile& file = *files_[index];
     WritePng(file.stream(), file.finalPath(), format_.width, format_.height, rgba);
     file.Close();
+    ++closed_;
   }
 
   void Finish() override {
     for (auto& file : files_) file->Commit();
   }
 
+  // The files written whole keep their names; the one that failed goes.
+  void KeepWritten() noexcept override {
+    try {
+      for (size_t i = 0; i < closed_; ++i) files_[i]->Commit();
+    } catch (const std::exception&) {
+      // The failure already being reported is the one that matters.
+    }
+  }
+
  private:
   std::string pattern_;
   FrameFormat format_;
   std::vector<std::unique_ptr<StagedFile>> files_;
+  size_t closed_ = 0;
 };
 
 }  // namespace

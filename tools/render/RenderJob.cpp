@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "EncoderThread.h"
 #include "FrameSink.h"
+#include "LoopCrossfade.h"
 #include "ParameterAssignment.h"
 #include "ParameterListing.h"
 #include "PixelReadback.h"
 #include "PluginLibrary.h"
 #include "Progress.h"
+#include "Supersample.h"
 #include "ToolError.h"
+#include "VideoFormats.h"
 #include "common/EglHost.h"
 
 namespace vtool {
@@ -62,14 +68,25 @@ void WarnIfUntouched(const std::vector<uint8_t>& frame) {
           "the plugin may have drawn nothing (a program that did not build?)\n");
 }
 
-void CheckStop() {
-  if (stopRequested.load()) throw ToolError("rendering", "interrupted; nothing written");
+// Tests stop a run at a known frame: the variable names the number of frames to draw before
+// the run interrupts itself as Ctrl-C would.
+void InterruptForTests(uint32_t drawn) {
+  static const char* after = std::getenv("VANTOREL_RENDER_TEST_INTERRUPT_AFTER");
+  if (after != nullptr && std::strtoul(after, nullptr, 10) == drawn) std::raise(SIGINT);
 }
 
-// Answers the OpenGL renderer that drew, for the summary.
-std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plugin,
-                         const std::vector<ParameterAssignment>& assignments,
-                         const FrameFormat& format, FrameSink& sink) {
+struct RenderResult {
+  std::string renderer;  // the OpenGL renderer that drew, for the summary
+  uint32_t drawn = 0;
+  bool interrupted = false;
+};
+
+// outputFrames: the frames the sink holds once it got the given number of drawn frames.
+RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plugin,
+                          const std::vector<ParameterAssignment>& assignments,
+                          const FrameFormat& format, FrameSink& sink,
+                          const std::function<uint32_t(uint32_t)>& outputFrames) {
+  RenderResult result;
   std::unique_ptr<EglHost> host = MakeHost(options, format);
   PixelReadback readback([&host](const char* name) { return host->ProcAddress(name); },
                          format.width, format.height, kReadbackRing);
@@ -78,7 +95,7 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
   const size_t frameBytes = static_cast<size_t>(format.width) * format.height * 4;
   const size_t capacity = std::clamp<size_t>(kQueueBudget / frameBytes, 2, 8);
   EncoderThread encoder(sink, frameBytes, capacity);
-  Progress progress(stderr, format.frameCount, options.quiet);
+  Progress progress(stderr, format.frameCount, format.fps, options.quiet);
 
   const auto readOldest = [&readback, &encoder, &options](uint32_t index) {
     std::vector<uint8_t> buffer = encoder.TakeBuffer();
@@ -92,7 +109,11 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
   uint32_t readIndex = 0;
   uint32_t lateFrames = 0;  // drawn more than a frame period after their moment
   for (uint32_t frame = 0; frame < format.frameCount; ++frame) {
-    CheckStop();
+    // Ctrl-C: the frames drawn so far are finished into the output.
+    if (stopRequested.load()) {
+      result.interrupted = true;
+      break;
+    }
     const double seconds = frame / format.fps;
     if (hostTime) {
       if (!instance.SetTime(seconds)) {
@@ -126,10 +147,13 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
     if (!host->BindTarget()) throw ToolError("binding framebuffer", host->Error());
     if (readback.Pending() == readback.RingSize()) readOldest(readIndex++);
     readback.StartReadback();
+    result.drawn = frame + 1;
     progress.Update(frame + 1);
+    InterruptForTests(frame + 1);
   }
   while (readback.Pending() > 0) readOldest(readIndex++);
-  encoder.Finish();
+  // An interruption before the first output frame leaves nothing rather than an empty file.
+  if (outputFrames(result.drawn) > 0) encoder.Finish();
   progress.Done();
   if (lateFrames > 0 && !options.quiet) {
     fprintf(stderr,
@@ -137,7 +161,63 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
             "output moves faster than the plugin's clock did; lower --size or --fps\n",
             lateFrames, format.frameCount);
   }
-  return "EGL " + host->PlatformName() + ", " + host->Renderer();
+  result.renderer = "EGL " + host->PlatformName() + ", " + host->Renderer();
+  return result;
+}
+
+void Warn(const RenderOptions& options, const std::string& text) {
+  if (!options.quiet) fprintf(stderr, "vantorel-render: warning: %s\n", text.c_str());
+}
+
+// Values a Standard parameter cannot mean: the plugin gets them, but most clamp or misbehave.
+void WarnAboutValues(const RenderOptions& options, const PluginLibrary& plugin,
+                     const std::vector<ParameterAssignment>& assignments) {
+  for (const ParameterAssignment& assignment : assignments) {
+    const ParameterInfo& parameter = plugin.parameters()[assignment.index];
+    const float value = assignment.value.number;
+    if (parameter.type != FF_TYPE_STANDARD || (value >= 0.0f && value <= 1.0f)) continue;
+    Warn(options, "\"" + parameter.name + "\" = " + std::to_string(value) +
+                      " is outside 0 to 1, the range of a standard parameter; the plugin gets "
+                      "it as given");
+  }
+}
+
+void WarnAboutOutput(const RenderOptions& options, const OutputPlan& plan,
+                     const FrameFormat& format) {
+  for (const std::string& warning : plan.warnings) Warn(options, warning);
+  // GIF delays count hundredths of a second, and players stretch delays under 2 to 10.
+  if (plan.kind == OutputKind::kGif && format.fps > 50.0 && format.frameCount > 1) {
+    char text[256];
+    snprintf(text, sizeof text,
+             "%s: at %g fps GIF frames last under 2/100 s, which browsers show for 1/10 s (10 "
+             "fps, %.1f times too slow); use --fps 50 or less",
+             plan.path.c_str(), format.fps, format.fps / 10.0);
+    Warn(options, text);
+  }
+}
+
+// The frames as drawn: N times the size for --supersample, and the crossfade's tail.
+FrameFormat DrawingFormat(const RenderOptions& options, const FrameFormat& output) {
+  FrameFormat drawing = output;
+  drawing.width = output.width * options.supersample;
+  drawing.height = output.height * options.supersample;
+  drawing.frameCount = output.frameCount + options.CrossfadeFrames();
+  return drawing;
+}
+
+// The filters between drawing and the output: box filter first, then the loop crossfade.
+std::unique_ptr<FrameSink> AddFilters(std::unique_ptr<FrameSink> sink, const RenderOptions& options,
+                                      const FrameFormat& output) {
+  const uint32_t fade = options.CrossfadeFrames();
+  if (fade > 0) {
+    sink = MakeLoopCrossfadeSink(std::move(sink),
+                                 static_cast<size_t>(output.width) * output.height * 4,
+                                 output.frameCount, fade);
+  }
+  if (options.supersample > 1) {
+    sink = MakeSupersampleSink(std::move(sink), output.width, output.height, options.supersample);
+  }
+  return sink;
 }
 
 }  // namespace
@@ -146,33 +226,56 @@ void RequestStop() {
   stopRequested.store(true);
 }
 
-void RunRender(const RenderOptions& options) {
+int RunRender(const RenderOptions& options) {
   PluginLibrary plugin(options.pluginPath);
   if (options.list) {
     PrintListing(stdout, plugin);
     if (fflush(stdout) != 0) throw ToolError("writing listing", "standard output failed");
-    return;
+    return 0;
   }
   if (!plugin.capabilities().openGL) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
   const std::vector<ParameterAssignment> assignments = ResolveAssignments(options, plugin);
+  WarnAboutValues(options, plugin, assignments);
   const Size size = ParseSize(options.size);
   FrameFormat format;
   format.width = size.width;
   format.height = size.height;
   format.fps = options.fps;
+  format.rate = RationalFromDouble(options.fps);
   format.frameCount = options.FrameCount();
-  const OutputPlan plan = PlanOutput(options.output, options.format);
+  OutputPlan plan = PlanOutput(options.output, options.format, options.codec);
+  plan.crf = options.crf;
+  plan.preset = options.preset;
+  WarnAboutOutput(options, plan, format);
 
-  std::unique_ptr<FrameSink> sink = MakeSink(plan, format, stdout);
-  const std::string renderer = RenderFrames(options, plugin, assignments, format, *sink);
+  const FrameFormat drawing = DrawingFormat(options, format);
+  std::unique_ptr<FrameSink> sink = AddFilters(MakeSink(plan, format, stdout), options, format);
+  const auto outputFrames = [&options, &format](uint32_t drawn) {
+    return CrossfadeOutputFrames(drawn, format.frameCount, options.CrossfadeFrames());
+  };
+  const RenderResult result =
+      RenderFrames(options, plugin, assignments, drawing, *sink, outputFrames);
+  const char* where = plan.toStdout ? "standard output" : plan.path.c_str();
+  if (result.interrupted) {
+    const uint32_t kept = outputFrames(result.drawn);
+    if (kept == 0) {
+      fprintf(stderr, "vantorel-render: interrupted before the first frame; nothing written\n");
+    } else {
+      fprintf(stderr, "vantorel-render: interrupted: %s holds the first %u frame%s\n", where, kept,
+              kept == 1 ? "" : "s");
+    }
+    return 130;
+  }
   if (!options.quiet) {
+    const std::string kind =
+        plan.kind == OutputKind::kVideo ? std::string(plan.codec->label) : KindName(plan.kind);
     fprintf(stderr, "vantorel-render: wrote %u frame%s of %ux%u as %s to %s (%s)\n",
             format.frameCount, format.frameCount == 1 ? "" : "s", format.width, format.height,
-            KindName(plan.kind), plan.toStdout ? "standard output" : plan.path.c_str(),
-            renderer.c_str());
+            kind.c_str(), where, result.renderer.c_str());
   }
+  return 0;
 }
 
 }  // namespace vtool
