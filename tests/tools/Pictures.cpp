@@ -93,9 +93,8 @@ bool ParseY4m(const std::string& bytes, Y4mStream* stream, std::string* error) {
     return false;
   }
   const size_t luma = static_cast<size_t>(stream->width) * stream->height;
-  const size_t chroma = subsampled ? static_cast<size_t>((stream->width + 1) / 2) *
-                                         ((stream->height + 1) / 2)
-                                   : luma;
+  const size_t chroma =
+      subsampled ? static_cast<size_t>((stream->width + 1) / 2) * ((stream->height + 1) / 2) : luma;
   const size_t planes = luma + 2 * chroma;
   size_t at = lineEnd + 1;
   while (at < bytes.size()) {

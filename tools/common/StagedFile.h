@@ -25,9 +25,10 @@ class StagedFile {
   void Close();
   // Closes if needed and renames onto the final name. Throws ToolError.
   void Commit();
-  // After a failed write: closes without checking and renames what is there onto the final
-  // name, so that the part already written is kept. Throws ToolError when renaming fails.
-  void Keep();
+  // After a failed write: closes without checking, cuts the file to length bytes (unless
+  // negative) and renames it onto the final name, so that the part already written is kept.
+  // Throws ToolError when cutting or renaming fails.
+  void Keep(long long length = -1);
 
  private:
   std::string finalPath_;

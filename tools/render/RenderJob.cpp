@@ -68,8 +68,8 @@ void WarnIfUntouched(const std::vector<uint8_t>& frame) {
           "the plugin may have drawn nothing (a program that did not build?)\n");
 }
 
-// Tests stop a run at a known frame: the variable names the number of frames to draw before
-// the run interrupts itself as Ctrl-C would.
+// Tests stop a run at a known frame: the variable names the number of frames drawn before the
+// run interrupts itself as Ctrl-C would.
 void InterruptForTests(uint32_t drawn) {
   static const char* after = std::getenv("VANTOREL_RENDER_TEST_INTERRUPT_AFTER");
   if (after != nullptr && std::strtoul(after, nullptr, 10) == drawn) std::raise(SIGINT);
@@ -109,6 +109,7 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
   uint32_t readIndex = 0;
   uint32_t lateFrames = 0;  // drawn more than a frame period after their moment
   for (uint32_t frame = 0; frame < format.frameCount; ++frame) {
+    InterruptForTests(frame);
     // Ctrl-C: the frames drawn so far are finished into the output.
     if (stopRequested.load()) {
       result.interrupted = true;
@@ -149,7 +150,6 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
     readback.StartReadback();
     result.drawn = frame + 1;
     progress.Update(frame + 1);
-    InterruptForTests(frame + 1);
   }
   while (readback.Pending() > 0) readOldest(readIndex++);
   // An interruption before the first output frame leaves nothing rather than an empty file.
@@ -262,6 +262,9 @@ int RunRender(const RenderOptions& options) {
     const uint32_t kept = outputFrames(result.drawn);
     if (kept == 0) {
       fprintf(stderr, "vantorel-render: interrupted before the first frame; nothing written\n");
+    } else if (plan.kind == OutputKind::kPng) {
+      fprintf(stderr, "vantorel-render: interrupted after %u frame%s: %s shows the last\n", kept,
+              kept == 1 ? "" : "s", where);
     } else {
       fprintf(stderr, "vantorel-render: interrupted: %s holds the first %u frame%s\n", where, kept,
               kept == 1 ? "" : "s");

@@ -38,6 +38,14 @@ class Destination {
     if (fwrite(bytes, 1, size, stream_) != size) {
       throw WriteFailure(name_ + ": " + std::strerror(errno));
     }
+    written_ += size;
+  }
+
+  // Pushes a whole frame out, so that a failure names the frame whose bytes did not fit.
+  void EndFrame() {
+    if (fflush(stream_) != 0) throw WriteFailure(name_ + ": " + std::strerror(errno));
+    whole_ = written_;
+    ++frames_;
   }
 
   void Finish() {
@@ -48,12 +56,12 @@ class Destination {
     }
   }
 
-  // Keeps the whole frames written before a failure: a staged file goes under its name.
+  // Keeps the whole frames written before a failure under the file's name, cut after the
+  // last whole frame; with none, nothing is kept.
   void KeepWritten() noexcept {
-    if (file_ == nullptr) return;
+    if (file_ == nullptr || frames_ == 0) return;
     try {
-      fflush(stream_);
-      file_->Keep();
+      file_->Keep(static_cast<long long>(whole_));
     } catch (const std::exception&) {
       // The failure already being reported is the one that matters.
     }
@@ -63,6 +71,9 @@ class Destination {
   std::unique_ptr<StagedFile> file_;
   FILE* stream_ = nullptr;
   std::string name_;
+  size_t written_ = 0;  // bytes handed to the stream
+  size_t whole_ = 0;    // bytes up to the end of the last whole frame
+  uint32_t frames_ = 0;
 };
 
 class RawSink : public FrameSink {
@@ -71,7 +82,10 @@ class RawSink : public FrameSink {
       : destination_(path, standardOutput),
         frameBytes_(static_cast<size_t>(format.width) * format.height * 4) {}
 
-  void Write(const uint8_t* rgba, uint32_t) override { destination_.Put(rgba, frameBytes_); }
+  void Write(const uint8_t* rgba, uint32_t) override {
+    destination_.Put(rgba, frameBytes_);
+    destination_.EndFrame();
+  }
   void Finish() override { destination_.Finish(); }
   void KeepWritten() noexcept override { destination_.KeepWritten(); }
 
@@ -130,6 +144,7 @@ class Y4mSink : public FrameSink {
     static const char kFrame[] = "FRAME\n";
     destination_.Put(kFrame, sizeof kFrame - 1);
     destination_.Put(planes_.data(), planes_.size());
+    destination_.EndFrame();
   }
 
   void Finish() override { destination_.Finish(); }
