@@ -34,6 +34,8 @@ const Case kCases[] = {
     {"clip.webm", nullptr, "vp9", "yuv420p", true, 2},
     {"clip.mkv", nullptr, "ffv1", "bgra", false, 0},
     {"clip.mkv", "h264", "h264", "yuv420p", true, 2},
+    // A colon must not make the name read as a protocol ("take:" is none).
+    {"take:2.mkv", nullptr, "ffv1", "bgra", false, 0},
 };
 
 // The ramp test plugin's bar under column x, as its 8-bit grey.

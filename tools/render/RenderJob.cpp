@@ -53,7 +53,14 @@ EglPlatform PlatformNamed(const std::string& name) {
 std::unique_ptr<EglHost> MakeHost(const RenderOptions& options, const FrameFormat& format) {
   auto host = std::make_unique<EglHost>(1, 1, PlatformNamed(options.egl));
   if (!host->Ready()) throw ToolError("making OpenGL context", host->Error() + kInstallHint);
-  CheckSizeLimit(format.width, format.height);
+  try {
+    CheckSizeLimit(format.width, format.height);
+  } catch (const ToolError& error) {
+    if (options.supersample == 1) throw;
+    throw ToolError("checking size", error.detail() + "; --supersample " +
+                                         std::to_string(options.supersample) +
+                                         " draws at that size, choose a lower factor");
+  }
   if (!host->Resize(static_cast<int>(format.width), static_cast<int>(format.height))) {
     throw ToolError("preparing framebuffer", host->Error());
   }

@@ -65,7 +65,8 @@ class VideoSink : public FrameSink {
     }
     // libavformat writes the file by its name (the MP4 index move reads it back).
     file_.Close();
-    target_ = file_.stagedPath().empty() ? file_.finalPath() : file_.stagedPath();
+    // "file:" keeps a name with a colon, such as "take:2.mp4", from reading as a protocol.
+    target_ = "file:" + (file_.stagedPath().empty() ? file_.finalPath() : file_.stagedPath());
     const int made =
         avformat_alloc_output_context2(&output_, nullptr, plan.container->muxer, target_.c_str());
     if (made < 0 || output_ == nullptr) {
