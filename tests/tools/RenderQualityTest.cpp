@@ -98,9 +98,9 @@ TEST(RenderQualityTest, LoopHasNoSeam) {
                                 "Speed=0.6", "--fps", "30", "--frames", "24", "--loop-crossfade",
                                 "0.3", "-o", "-", "--format", "raw"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const size_t frameBytes = 48 * 48 * 4;
+  constexpr size_t frameBytes = 48 * 48 * 4;
   ASSERT_EQ(run.out.size(), 24 * frameBytes);
-  const auto frame = [&run, frameBytes](size_t i) {
+  const auto frame = [&run](size_t i) {
     return reinterpret_cast<const uint8_t*>(run.out.data()) + i * frameBytes;
   };
   double largestStep = 0.0;

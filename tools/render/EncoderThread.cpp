@@ -71,7 +71,7 @@ void EncoderThread::Run() {
     changed_.notify_all();
     try {
       sink_.Write(job.frame.data(), job.index);
-    } catch (const ToolError& failure) {
+    } catch (const WriteFailure& failure) {
       // What reached the disk stays; the message names the frame that did not.
       sink_.KeepWritten();
       std::lock_guard<std::mutex> lock(mutex_);

@@ -20,9 +20,8 @@ struct FrameFormat {
   uint32_t frameCount = 1;
 };
 
-// A write that failed on the way to disk or stream; detail: "NAME: reason". Sinks may throw
-// any ToolError from Write and Finish: the encoder thread takes each as a failed write, keeps
-// what was written and names the frame.
+// A write that failed on the way to disk or stream; detail: "NAME: reason". The encoder
+// thread keeps what was written and names the frame. From Finish any ToolError counts as one.
 class WriteFailure : public ToolError {
  public:
   explicit WriteFailure(const std::string& detail) : ToolError("writing output", detail) {}

@@ -107,7 +107,9 @@ class GifSink : public FrameSink {
     // A failed write says why in errno; giflib's own text only says that it failed.
     const bool writing = error == E_GIF_ERR_WRITE_FAILED || error == E_GIF_ERR_DISK_IS_FULL;
     const char* why = writing ? std::strerror(errno) : GifErrorString(error);
-    throw ToolError("writing GIF", file_.finalPath() + ": " + (why != nullptr ? why : "failed"));
+    const std::string detail = file_.finalPath() + ": " + (why != nullptr ? why : "failed");
+    if (writing) throw WriteFailure(detail);
+    throw ToolError("writing GIF", detail);
   }
 
   void PutLoopForever() {

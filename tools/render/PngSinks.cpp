@@ -46,8 +46,12 @@ class PngSequenceSink : public FrameSink {
       files_.push_back(std::make_unique<StagedFile>(SequenceName(pattern_, index)));
     }
     StagedFile& file = *files_[index];
-    WritePng(file.stream(), file.finalPath(), format_.width, format_.height, rgba);
-    file.Close();
+    try {
+      WritePng(file.stream(), file.finalPath(), format_.width, format_.height, rgba);
+      file.Close();
+    } catch (const ToolError& error) {
+      throw WriteFailure(error.detail());
+    }
     ++closed_;
   }
 

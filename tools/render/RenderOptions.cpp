@@ -54,7 +54,8 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
                  ".mkv), ffv1 (.mkv)");
   app.add_option("--crf", options->crf,
                  "Quality for H.264 and VP9, lower is better (default 18 for H.264, 31 for VP9)")
-      ->check(CLI::Range(0, 63));
+      ->check(CLI::Range(0, 63))
+      ->default_str("auto");
   app.add_option("--preset", options->preset,
                  "H.264 speed against size: ultrafast ... medium ... veryslow");
   app.add_option("--supersample", options->supersample,
@@ -74,6 +75,8 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "its own clock, so frames are drawn in real time, one every 1/fps seconds; a plugin that "
       "accepts host time is sent frame/fps seconds with code 20 and frames are drawn as fast "
       "as possible.\n"
+      "Ctrl-C finishes the output with the frames drawn so far (exit status 130); a failed "
+      "write keeps the whole frames written before it.\n"
       "Examples:\n"
       "  vantorel-render --size 1280x720 --duration 5 -o clip.mp4\n"
       "  vantorel-render --size 480x270 --duration 2 --supersample 2 -o clip.gif\n"

@@ -9,19 +9,20 @@ namespace vtool {
 namespace {
 
 const VideoCodec kCodecs[] = {
-    {"h264", "H.264", "libx264", "yuv420p", nullptr, AlphaUse::kNever, "", 18, true, true, 2},
+    {"h264", "H.264", "libx264", "yuv420p", nullptr, AlphaUse::kNever, "", 18,
+     "ultrafast superfast veryfast faster fast medium slow slower veryslow placebo", true, 2},
     {"prores4444", "ProRes 4444", "prores_ks", "yuva444p10le", nullptr, AlphaUse::kNever,
-     "profile=4444:alpha_bits=16:vendor=apl0", -1, false, true, 1},
+     "profile=4444:alpha_bits=16:vendor=apl0", -1, nullptr, true, 1},
     {"prores", "ProRes 422 HQ", "prores_ks", "yuv422p10le", nullptr, AlphaUse::kNever,
-     "profile=hq:vendor=apl0", -1, false, true, 2},
-    {"hap", "HAP", "hap", "rgba", nullptr, AlphaUse::kNever, "format=hap", -1, false, false, 4},
+     "profile=hq:vendor=apl0", -1, nullptr, true, 2},
+    {"hap", "HAP", "hap", "rgba", nullptr, AlphaUse::kNever, "format=hap", -1, nullptr, false, 4},
     {"hap-alpha", "HAP Alpha", "hap", "rgba", nullptr, AlphaUse::kNever, "format=hap_alpha", -1,
-     false, false, 4},
-    {"hap-q", "HAP Q", "hap", "rgba", nullptr, AlphaUse::kNever, "format=hap_q", -1, false, false,
+     nullptr, false, 4},
+    {"hap-q", "HAP Q", "hap", "rgba", nullptr, AlphaUse::kNever, "format=hap_q", -1, nullptr, false,
      4},
     {"vp9", "VP9", "libvpx-vp9", "yuv420p", "yuva420p", AlphaUse::kWhenFirstFrameHasAlpha,
-     "deadline=good:cpu-used=4:row-mt=1", 31, false, true, 2},
-    {"ffv1", "FFV1", "ffv1", "bgra", nullptr, AlphaUse::kNever, "level=3:slicecrc=1", -1, false,
+     "deadline=good:cpu-used=4:row-mt=1", 31, nullptr, true, 2},
+    {"ffv1", "FFV1", "ffv1", "bgra", nullptr, AlphaUse::kNever, "level=3:slicecrc=1", -1, nullptr,
      false, 1},
 };
 

@@ -18,7 +18,7 @@ struct VideoCodec {
   AlphaUse alpha;
   const char* options;    // encoder private options, "key=value" joined by ':'
   int defaultCrf;         // quality for --crf when not given; -1: the codec takes no CRF
-  bool usesPreset;        // takes --preset
+  const char* presets;    // the --preset names it takes, space-separated; null: none
   bool limitedRange;      // YUV at video levels (16-235) tagged BT.709; otherwise full range
   unsigned sizeMultiple;  // width and height must be multiples of this
 };

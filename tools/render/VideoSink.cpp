@@ -58,6 +58,12 @@ class VideoSink : public FrameSink {
     }
     // The libraries' own chatter would break the one-line messages; failures come back as codes.
     av_log_set_level(AV_LOG_QUIET);
+    if (codec_.presets != nullptr &&
+        (" " + std::string(codec_.presets) + " ").find(" " + plan.preset + " ") ==
+            std::string::npos) {
+      throw ToolError("opening encoder", std::string(codec_.label) + " has no preset \"" +
+                                             plan.preset + "\" (" + codec_.presets + ")");
+    }
     encoder_ = avcodec_find_encoder_by_name(codec_.encoder);
     if (encoder_ == nullptr) {
       throw ToolError("opening encoder", std::string("this FFmpeg has no ") + codec_.encoder +
@@ -200,7 +206,8 @@ class VideoSink : public FrameSink {
                         std::string(codec_.label) + " refused --crf " + std::to_string(crf));
       }
     }
-    if (codec_.usesPreset && av_opt_set(c.priv_data, "preset", plan_.preset.c_str(), 0) < 0) {
+    if (codec_.presets != nullptr &&
+        av_opt_set(c.priv_data, "preset", plan_.preset.c_str(), 0) < 0) {
       throw ToolError("opening encoder",
                       std::string(codec_.label) + " has no preset \"" + plan_.preset + "\"");
     }
