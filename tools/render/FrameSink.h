@@ -1,4 +1,4 @@
-// Where finished frames go: one PNG, a PNG sequence, a GIF, or raw/y4m frames on a stream.
+// Where finished frames go: a video file, one PNG, a PNG sequence, a GIF, or raw/y4m frames.
 #pragma once
 
 #include <cstdint>
