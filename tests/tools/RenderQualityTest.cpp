@@ -127,13 +127,17 @@ TEST(RenderQualityTest, WarningsSayWhatToDo) {
        "\"%%\" stands for one \"%\" in the file names (@/100%_0.png)"},
       {"GIF faster than its delays",
        {"--frames", "3", "--fps", "60", "-o", "@/a.gif"},
-       "GIF frames last under 2/100 s, which browsers show for 1/10 s"},
+       "@/a.gif: at 60 fps GIF frames last under 2/100 s, which browsers show for 1/10 s: the GIF "
+       "plays at about 21.4 fps; use --fps 50 or less"},
+      {"GIF at 100 fps",
+       {"--frames", "3", "--fps", "100", "-o", "@/a.gif"},
+       "plays at about 10 fps"},
       {"standard parameter above 1",
        {"--set", "Red=1.5", "-o", "@/a.png"},
-       "\"Red\" = 1.500000 is outside 0 to 1"},
+       "\"Red\" = 1.5 is outside 0 to 1"},
       {"standard parameter below 0",
        {"--set", "Green=-0.25", "-o", "@/a.png"},
-       "\"Green\" = -0.250000 is outside 0 to 1"},
+       "\"Green\" = -0.25 is outside 0 to 1"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -177,29 +178,46 @@ void Warn(const RenderOptions& options, const std::string& text) {
 }
 
 // Values a Standard parameter cannot mean: the plugin gets them, but most clamp or misbehave.
+std::string Number(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// Values a Standard parameter cannot mean: the plugin gets them, but most clamp or misbehave.
 void WarnAboutValues(const RenderOptions& options, const PluginLibrary& plugin,
                      const std::vector<ParameterAssignment>& assignments) {
   for (const ParameterAssignment& assignment : assignments) {
     const ParameterInfo& parameter = plugin.parameters()[assignment.index];
     const float value = assignment.value.number;
     if (parameter.type != FF_TYPE_STANDARD || (value >= 0.0f && value <= 1.0f)) continue;
-    Warn(options, "\"" + parameter.name + "\" = " + std::to_string(value) +
+    Warn(options, "\"" + parameter.name + "\" = " + Number(value) +
                       " is outside 0 to 1, the range of a standard parameter; the plugin gets "
                       "it as given");
   }
 }
 
+// The rate a browser shows a GIF at: delays are whole hundredths of a second, rounded as the
+// GIF writer does, and delays under 2 are shown as 10.
+double ShownGifRate(double fps, uint32_t frames) {
+  const auto at = [fps](uint32_t frame) { return std::lround(100.0 * frame / fps); };
+  long shown = 0;
+  for (uint32_t frame = 0; frame < frames; ++frame) {
+    const long delay = std::max(1L, at(frame + 1) - at(frame));
+    shown += delay < 2 ? 10 : delay;
+  }
+  return 100.0 * frames / static_cast<double>(shown);
+}
+
 void WarnAboutOutput(const RenderOptions& options, const OutputPlan& plan,
                      const FrameFormat& format) {
   for (const std::string& warning : plan.warnings) Warn(options, warning);
-  // GIF delays count hundredths of a second, and players stretch delays under 2 to 10.
   if (plan.kind == OutputKind::kGif && format.fps > 50.0 && format.frameCount > 1) {
-    char text[256];
-    snprintf(text, sizeof text,
-             "%s: at %g fps GIF frames last under 2/100 s, which browsers show for 1/10 s (10 "
-             "fps, %.1f times too slow); use --fps 50 or less",
-             plan.path.c_str(), format.fps, format.fps / 10.0);
-    Warn(options, text);
+    Warn(options, plan.path + ": at " + Number(format.fps) +
+                      " fps GIF frames last under 2/100 s, which browsers show for 1/10 s: the "
+                      "GIF plays at about " +
+                      Number(std::round(ShownGifRate(format.fps, format.frameCount) * 10) / 10) +
+                      " fps; use --fps 50 or less");
   }
 }
 
