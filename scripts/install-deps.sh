@@ -10,6 +10,7 @@ packages=(
   libegl-dev libgl-dev libegl1 libgl1-mesa-dri libegl-mesa0 libglvnd-dev
   pkg-config libpng-dev libgif-dev libglfw3-dev libimgui-dev libcli11-dev xvfb
   dpkg-dev lintian unzip ffmpeg
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 
 missing=()

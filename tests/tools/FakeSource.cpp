@@ -1,7 +1,8 @@
 // A small source plugin for the host tools' tests: it paints the upper half of the viewport in
 // a colour made of its parameters and the lower half opaque black, so that a test can check
 // orientation, alpha, parameter delivery and, in the timed build, the host time (and a failure
-// from 100 s of host time on).
+// from 100 s of host time on). The ramp build paints 16 opaque grey bars, 0, 17, ... 255, left
+// to right, for tests of colour conversion.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -61,11 +62,35 @@ float FromBits(uint32_t bits) {
   return value;
 }
 
+#ifdef FAKE_GREY_RAMP
+constexpr bool kGreyRamp = true;
+#else
+constexpr bool kGreyRamp = false;
+#endif
+
+void DrawGreyRamp(const Instance* instance) {
+  glEnable(GL_SCISSOR_TEST);
+  for (uint32_t bar = 0; bar < 16; ++bar) {
+    const uint32_t left = bar * instance->width / 16;
+    const uint32_t right = (bar + 1) * instance->width / 16;
+    glScissor(static_cast<GLint>(left), 0, static_cast<GLsizei>(right - left),
+              static_cast<GLsizei>(instance->height));
+    const float grey = static_cast<float>(bar * 17) / 255.0f;
+    glClearColor(grey, grey, grey, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 FFResult Draw(Instance* instance, const ProcessFrameRecord* frame) {
   // A host must have the framebuffer it names bound.
   GLint bound = -1;
   glGetIntegerv(0x8CA6 /* GL_FRAMEBUFFER_BINDING */, &bound);
   if (static_cast<uint32_t>(bound) != frame->hostFramebuffer) return FF_FAIL;
+  if (kGreyRamp) {
+    DrawGreyRamp(instance);
+    return FF_SUCCESS;
+  }
   // The timed build fails from 100 s on, so that a test can break a run midway.
   if (kAcceptsHostTime && instance->time >= 100.0) return FF_FAIL;
   const float* v = instance->values;

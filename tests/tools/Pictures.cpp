@@ -75,13 +75,15 @@ bool ParseY4m(const std::string& bytes, Y4mStream* stream, std::string* error) {
   std::istringstream fields(stream->header.substr(10));
   std::string field;
   bool sawColour = false;
+  bool subsampled = false;
   while (fields >> field) {
     if (field[0] == 'W') stream->width = static_cast<uint32_t>(std::stoul(field.substr(1)));
     if (field[0] == 'H') stream->height = static_cast<uint32_t>(std::stoul(field.substr(1)));
     if (field[0] == 'C') {
       sawColour = true;
-      if (field != "C444") {
-        *error = "colour space " + field + " is not C444";
+      subsampled = field == "C420jpeg";
+      if (field != "C444" && !subsampled) {
+        *error = "colour space " + field + " is neither C444 nor C420jpeg";
         return false;
       }
     }
@@ -90,7 +92,10 @@ bool ParseY4m(const std::string& bytes, Y4mStream* stream, std::string* error) {
     *error = "header lacks W, H or C: " + stream->header;
     return false;
   }
-  const size_t planes = static_cast<size_t>(stream->width) * stream->height * 3;
+  const size_t luma = static_cast<size_t>(stream->width) * stream->height;
+  const size_t chroma =
+      subsampled ? static_cast<size_t>((stream->width + 1) / 2) * ((stream->height + 1) / 2) : luma;
+  const size_t planes = luma + 2 * chroma;
   size_t at = lineEnd + 1;
   while (at < bytes.size()) {
     const size_t frameEnd = bytes.find('\n', at);

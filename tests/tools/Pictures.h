@@ -33,5 +33,5 @@ struct Y4mStream {
   std::vector<std::vector<uint8_t>> frames;  // Y, Cb, Cr planes of each frame
 };
 
-// Parses a 4:4:4 stream; false with a reason when the layout does not add up.
+// Parses a 4:4:4 or 4:2:0 (C420jpeg) stream; false with a reason when the layout does not add up.
 bool ParseY4m(const std::string& bytes, Y4mStream* stream, std::string* error);

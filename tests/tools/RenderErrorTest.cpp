@@ -129,6 +129,30 @@ TEST_F(RenderErrorTest, BadSizesAndOutputs) {
       {"frames not a number",
        {"--plugin", FAKE_SOURCE, "--frames", "many", "-o", "@/a.png"},
        "reading options: "},
+      {"a codec the container cannot hold",
+       {"--plugin", FAKE_SOURCE, "--codec", "h264", "-o", "@/a.webm"},
+       "choosing codec: .webm holds vp9, not \"h264\""},
+      {"a codec for a picture",
+       {"--plugin", FAKE_SOURCE, "--codec", "h264", "-o", "@/a.png"},
+       "choosing codec: --codec applies to .mp4 .mov .webm .mkv files only"},
+      {"odd size for 4:2:0",
+       {"--plugin", FAKE_SOURCE, "--size", "15x8", "-o", "@/a.mp4"},
+       "opening encoder: H.264 needs a width and height that are multiples of 2; change --size"},
+      {"HAP size not a multiple of 4",
+       {"--plugin", FAKE_SOURCE, "--size", "18x8", "--codec", "hap", "-o", "@/a.mov"},
+       "opening encoder: HAP needs a width and height that are multiples of 4"},
+      {"unknown H.264 preset",
+       {"--plugin", FAKE_SOURCE, "--x264-preset", "warp", "-o", "@/a.mp4"},
+       "opening encoder: H.264 has no preset \"warp\""},
+      {"video to standard output",
+       {"--plugin", FAKE_SOURCE, "--format", "mp4", "-o", "-"},
+       "reading output name: only raw and y4m can go to standard output"},
+      {"crossfade as long as the clip",
+       {"--plugin", FAKE_SOURCE, "--frames", "10", "--loop-crossfade", "1", "-o", "@/a.mp4"},
+       "reading options: --loop-crossfade must be shorter than the clip"},
+      {"supersample out of range",
+       {"--plugin", FAKE_SOURCE, "--supersample", "5", "-o", "@/a.png"},
+       "reading options: "},
       {"frames and duration both",
        {"--plugin", FAKE_SOURCE, "--frames", "2", "--duration", "1", "-o", "@/a.png"},
        "reading options: "},
@@ -155,7 +179,8 @@ namespace {
 TEST_F(RenderErrorTest, FailureMidwayLeavesNothingBehind) {
   // At 0.05 fps each frame is 20 s of host time: the timed test plugin fails at frame 5, after
   // earlier frames were encoded.
-  const char* kOutputs[] = {"@/a.png", "@/a_%03d.png", "@/a.gif", "@/a.y4m", "@/a.rgba"};
+  const char* kOutputs[] = {"@/a.png",  "@/a_%03d.png", "@/a.gif", "@/a.y4m",
+                            "@/a.rgba", "@/a.mp4",      "@/a.mkv"};
   for (const char* output : kOutputs) {
     Check({output,
            {"--plugin", FAKE_TIMED_SOURCE, "--size", "8x8", "--frames", "9", "--fps", "0.05", "-o",

@@ -126,7 +126,7 @@ TEST_F(RenderOutputTest, GifHasTheFrameCountSizeAndGreyPalette) {
 
 TEST_F(RenderOutputTest, Y4mOnStandardOutputParses) {
   const ToolResult run =
-      Render({"--size", "6x4", "--frames", "2", "-o", "-", "--format", "y4m", "--fps", "24"});
+      Render({"--size", "6x4", "--frames", "2", "-o", "-", "--format", "y4m444", "--fps", "24"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Y4mStream stream;
   std::string error;
@@ -143,6 +143,26 @@ TEST_F(RenderOutputTest, Y4mOnStandardOutputParses) {
   EXPECT_EQ(frame[23], 0);
   EXPECT_EQ(frame[24 + 23], 128);
   EXPECT_EQ(frame[48 + 23], 128);
+}
+
+TEST_F(RenderOutputTest, Y4mIsFourTwoZeroAtVideoLevelsByDefault) {
+  const ToolResult run = Render(
+      {"--size", "6x4", "--frames", "2", "-o", "-", "--format", "y4m", "--fps", "29.97002997"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Y4mStream stream;
+  std::string error;
+  ASSERT_TRUE(ParseY4m(run.out, &stream, &error)) << error;
+  EXPECT_NE(stream.header.find(" F30000:1001 "), std::string::npos) << stream.header;
+  EXPECT_NE(stream.header.find(" C420jpeg XCOLORRANGE=LIMITED"), std::string::npos)
+      << stream.header;
+  ASSERT_EQ(stream.frames.size(), 2u);
+  const std::vector<uint8_t>& frame = stream.frames[1];
+  ASSERT_EQ(frame.size(), 24u + 2 * 6);
+  // BT.709 at video levels: (255, 51, 0) has luma 16 + 219 * 90.7 / 255; black is 16.
+  EXPECT_NEAR(frame[0], 94, 1);
+  EXPECT_EQ(frame[23], 16);
+  EXPECT_EQ(frame[24 + 5], 128) << "black has neutral blue chroma";
+  EXPECT_EQ(frame[30 + 5], 128) << "black has neutral red chroma";
 }
 
 TEST_F(RenderOutputTest, RawOnStandardOutputIsUprightRgba) {

@@ -1,4 +1,5 @@
-// The renderer's pure parts: option texts, output names and parameter assignments.
+// The renderer's pure parts: option texts, output names, parameter assignments, frame rates
+// and the frame filters.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "LoopCrossfade.h"
 #include "OutputPlan.h"
 #include "ParameterAssignment.h"
+#include "Rational.h"
 #include "StagedFile.h"
+#include "Supersample.h"
 #include "ToolError.h"
+#include "VideoFormats.h"
 
 namespace vtool {
 namespace {
@@ -97,6 +102,11 @@ TEST(OutputPlanTest, ChoosesTheKindFromNameAndFormat) {
       {"-", "raw", OutputKind::kRaw},
       {"picture", "png", OutputKind::kPng},
       {"frames_%03d", "png", OutputKind::kPngSequence},
+      {"-", "y4m444", OutputKind::kY4m444},
+      {"clip.y4m", "y4m444", OutputKind::kY4m444},
+      {"clip.mp4", "auto", OutputKind::kVideo},
+      {"Clip.MKV", "auto", OutputKind::kVideo},
+      {"clip", "webm", OutputKind::kVideo},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.path) + " " + c.format);
@@ -115,9 +125,115 @@ TEST(OutputPlanTest, RejectsNamesItCannotWrite) {
       {"", "auto"},         {"-", "auto"},           {"-", "png"},           {"-", "gif"},
       {"a.bmp", "auto"},    {"a_%d_%d.png", "auto"}, {"a_%s.png", "auto"},   {"a_%.png", "auto"},
       {"a_%d.gif", "auto"}, {"a.png", "tiff"},       {"a_%99d.png", "auto"}, {"a_%", "png"},
+      {"-", "mp4"},         {"a_%d.mp4", "auto"},    {"a.mp4.tmp", "auto"},
   };
   for (const Case& c : kCases) {
     EXPECT_THROW(PlanOutput(c.path, c.format), ToolError) << c.path << " " << c.format;
+  }
+}
+
+TEST(OutputPlanTest, ChoosesTheCodecTheContainerHolds) {
+  const struct {
+    const char* path;
+    const char* codec;
+    const char* chosen;  // nullptr: a one-line error
+  } kCases[] = {
+      {"a.mp4", "auto", "h264"},     {"a.mov", "auto", "prores4444"}, {"a.mov", "hap-q", "hap-q"},
+      {"a.mov", "prores", "prores"}, {"a.webm", "auto", "vp9"},       {"a.mkv", "auto", "ffv1"},
+      {"a.mkv", "h264", "h264"},     {"a.mp4", "prores", nullptr},    {"a.webm", "h264", nullptr},
+      {"a.mov", "ffv1", nullptr},    {"a.mp4", "x265", nullptr},      {"a.png", "h264", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.path) + " --codec " + c.codec);
+    if (c.chosen == nullptr) {
+      EXPECT_THROW(PlanOutput(c.path, "auto", c.codec), ToolError);
+      continue;
+    }
+    const OutputPlan plan = PlanOutput(c.path, "auto", c.codec);
+    ASSERT_NE(plan.codec, nullptr);
+    EXPECT_STREQ(plan.codec->name, c.chosen);
+  }
+  try {
+    PlanOutput("a.webm", "auto", "h264");
+  } catch (const ToolError& error) {
+    EXPECT_STREQ(error.what(), "choosing codec: .webm holds vp9, not \"h264\"");
+  }
+}
+
+TEST(OutputPlanTest, WarnsWhenTheNameAndTheFormatDisagree) {
+  const struct {
+    const char* path;
+    const char* format;
+    bool warned;
+  } kCases[] = {
+      {"a.png", "gif", true},      {"a.gif", "png", true},   {"a.mp4", "mkv", true},
+      {"a.y4m", "y4m444", false},  {"a.png", "png", false},  {"a.bin", "raw", false},
+      {"-", "y4m", false},         {"a.mkv", "auto", false}, {"a_%%_%d.png", "auto", true},
+      {"a_%d.png", "auto", false},
+  };
+  for (const auto& c : kCases) {
+    const OutputPlan plan = PlanOutput(c.path, c.format);
+    EXPECT_EQ(!plan.warnings.empty(), c.warned)
+        << c.path << " --format " << c.format << ": " << ::testing::PrintToString(plan.warnings);
+  }
+}
+
+TEST(RationalTest, FindsTheExactFractionOfADecimalRate) {
+  const struct {
+    double value;
+    int64_t num;
+    int64_t den;
+  } kCases[] = {
+      {30.0, 30, 1},
+      {29.97, 2997, 100},
+      {29.97002997002997, 30000, 1001},
+      {23.976, 2997, 125},
+      {59.94005994005994, 60000, 1001},
+      {0.5, 1, 2},
+      {12.5, 25, 2},
+      {0.05, 1, 20},
+      {1000.0, 1000, 1},
+  };
+  for (const auto& c : kCases) {
+    const Rational rate = RationalFromDouble(c.value);
+    EXPECT_EQ(rate.num, c.num) << c.value;
+    EXPECT_EQ(rate.den, c.den) << c.value;
+  }
+}
+
+TEST(FrameFilterTest, BoxFilterKeepsFlatAreasAndAveragesEdges) {
+  // A 4x2 picture filtered by 2 into 2x1: a flat left block and a half-white right block.
+  std::vector<uint8_t> big(4 * 2 * 4, 0);
+  const auto set = [&big](int x, int y, uint8_t level) {
+    uint8_t* pixel = &big[static_cast<size_t>((y * 4 + x) * 4)];
+    pixel[0] = pixel[1] = pixel[2] = level;
+    pixel[3] = 255;
+  };
+  set(0, 0, 100), set(1, 0, 100), set(0, 1, 100), set(1, 1, 100);
+  set(2, 0, 255), set(3, 0, 0), set(2, 1, 255), set(3, 1, 0);
+  uint8_t small[2 * 4] = {};
+  BoxFilterDown(big.data(), 2, 1, 2, small);
+  EXPECT_EQ(small[0], 100) << "a flat area stays exact";
+  EXPECT_EQ(small[3], 255);
+  EXPECT_EQ(small[4], 128) << "an edge gets the mean, 127.5 rounded up";
+  EXPECT_EQ(small[7], 255);
+}
+
+TEST(FrameFilterTest, CrossfadeWeightsAndCounts) {
+  const uint8_t tail[] = {200, 0, 255, 10};
+  const uint8_t head[] = {0, 200, 255, 20};
+  uint8_t out[4] = {};
+  MixFrames(tail, head, 0, 4, 4, out);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), std::vector<uint8_t>(tail, tail + 4));
+  MixFrames(tail, head, 1, 4, 4, out);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{150, 50, 255, 13}));
+  MixFrames(tail, head, 3, 4, 4, out);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{50, 150, 255, 18}));
+  // Ten output frames with a fade of three: 13 drawn; the first three drawn are held back.
+  const uint32_t kDrawn[] = {0, 3, 4, 10, 13, 20};
+  const uint32_t kOutput[] = {0, 0, 1, 7, 10, 10};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(CrossfadeOutputFrames(kDrawn[i], 10, 3), kOutput[i]) << kDrawn[i] << " drawn";
   }
 }
 

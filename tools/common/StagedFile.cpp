@@ -109,4 +109,17 @@ bool StagedFile::CommitNew(const std::string& path) {
   return true;
 }
 
+void StagedFile::Keep(long long length) {
+  if (stream_ != nullptr) {
+    fclose(stream_);
+    stream_ = nullptr;
+  }
+  // Cut only once closed: a close may still push buffered bytes out.
+  if (length >= 0 && !stagedPath_.empty() &&
+      truncate(stagedPath_.c_str(), static_cast<off_t>(length)) != 0) {
+    throw ToolError("writing output", finalPath_ + ": " + Reason());
+  }
+  Commit();
+}
+
 }  // namespace vtool

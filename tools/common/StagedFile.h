@@ -28,6 +28,10 @@ class StagedFile {
   // Like Commit, but to `path` and never over an existing file: false when `path` exists, and
   // the staged file is kept for another try. Throws ToolError.
   bool CommitNew(const std::string& path);
+  // After a failed write: closes without checking, cuts the file to length bytes (unless
+  // negative) and renames it onto the final name, so that the part already written is kept.
+  // Throws ToolError when cutting or renaming fails.
+  void Keep(long long length = -1);
 
  private:
   std::string finalPath_;

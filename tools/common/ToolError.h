@@ -10,7 +10,11 @@ class ToolError : public std::runtime_error {
  public:
   // what: the step that failed, e.g. "loading plugin"; detail: why.
   ToolError(const std::string& what, const std::string& detail)
-      : std::runtime_error(what + ": " + detail) {}
+      : std::runtime_error(what + ": " + detail), detail_(detail) {}
+  const std::string& detail() const { return detail_; }
+
+ private:
+  std::string detail_;
 };
 
 }  // namespace vtool

@@ -1,5 +1,7 @@
 #include "EncoderThread.h"
 
+#include "ToolError.h"
+
 namespace vtool {
 
 EncoderThread::EncoderThread(FrameSink& sink, size_t frameBytes, size_t capacity)
@@ -44,7 +46,12 @@ void EncoderThread::Finish() {
   thread_.join();
   std::lock_guard<std::mutex> lock(mutex_);
   RethrowLocked();
-  sink_.Finish();
+  try {
+    sink_.Finish();
+  } catch (const ToolError& failure) {
+    sink_.KeepWritten();
+    throw ToolError("finishing output", failure.detail());
+  }
 }
 
 void EncoderThread::RethrowLocked() {
@@ -64,6 +71,15 @@ void EncoderThread::Run() {
     changed_.notify_all();
     try {
       sink_.Write(job.frame.data(), job.index);
+    } catch (const WriteFailure& failure) {
+      // What reached the disk stays; the message names the frame that did not.
+      sink_.KeepWritten();
+      std::lock_guard<std::mutex> lock(mutex_);
+      error_ = std::make_exception_ptr(
+          ToolError("writing frame " + std::to_string(job.index), failure.detail()));
+      queue_.clear();
+      changed_.notify_all();
+      return;
     } catch (...) {
       std::lock_guard<std::mutex> lock(mutex_);
       error_ = std::current_exception();

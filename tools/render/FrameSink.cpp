@@ -14,7 +14,11 @@ std::unique_ptr<FrameSink> MakeSink(const OutputPlan& plan, const FrameFormat& f
     case OutputKind::kRaw:
       return MakeRawSink(plan.path, format, standardOutput);
     case OutputKind::kY4m:
-      return MakeY4mSink(plan.path, format, standardOutput);
+      return MakeY4mSink(plan.path, format, standardOutput, false);
+    case OutputKind::kY4m444:
+      return MakeY4mSink(plan.path, format, standardOutput, true);
+    case OutputKind::kVideo:
+      return MakeVideoSink(plan, format);
   }
   return nullptr;
 }

@@ -2,7 +2,9 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -67,6 +69,11 @@ class GifSink : public FrameSink {
         Fail(gif_->Error);
       }
     }
+    // Out to the file now, so that a failure names the frame that did not fit.
+    if (fflush(file_.stream()) != 0) {
+      throw WriteFailure(file_.finalPath() + ": " + std::strerror(errno));
+    }
+    whole_ = ftell(file_.stream());
   }
 
   void Finish() override {
@@ -76,10 +83,33 @@ class GifSink : public FrameSink {
     file_.Commit();
   }
 
+  // The frames written whole stay, as a shorter GIF.
+  void KeepWritten() noexcept override {
+    if (gif_ != nullptr) {
+      int error = 0;
+      EGifCloseFile(gif_.release(), &error);
+    }
+    if (whole_ <= 0) return;
+    try {
+      // Cut after the last whole frame and end the file there, so that it reads as a GIF.
+      file_.Keep(whole_);
+      if (FILE* end = std::fopen(file_.finalPath().c_str(), "ab")) {
+        std::fputc(kTrailer, end);
+        std::fclose(end);
+      }
+    } catch (const std::exception&) {
+      // The failure already being reported is the one that matters.
+    }
+  }
+
  private:
   [[noreturn]] void Fail(int error) {
-    const char* why = GifErrorString(error);
-    throw ToolError("writing GIF", file_.finalPath() + ": " + (why != nullptr ? why : "failed"));
+    // A failed write says why in errno; giflib's own text only says that it failed.
+    const bool writing = error == E_GIF_ERR_WRITE_FAILED || error == E_GIF_ERR_DISK_IS_FULL;
+    const char* why = writing ? std::strerror(errno) : GifErrorString(error);
+    const std::string detail = file_.finalPath() + ": " + (why != nullptr ? why : "failed");
+    if (writing) throw WriteFailure(detail);
+    throw ToolError("writing GIF", detail);
   }
 
   void PutLoopForever() {
@@ -110,7 +140,9 @@ class GifSink : public FrameSink {
 
   StagedFile file_;
   FrameFormat format_;
+  static constexpr int kTrailer = 0x3B;  // ';', the byte that ends a GIF file
   std::vector<GifByteType> line_;
+  long whole_ = 0;  // bytes up to the end of the last whole frame
   std::unique_ptr<GifFileType, GifCloser> gif_;
 };
 

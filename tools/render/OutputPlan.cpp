@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "ToolError.h"
+#include "VideoFormats.h"
 
 namespace vtool {
 namespace {
@@ -90,51 +91,109 @@ const char* KindName(OutputKind kind) {
     case OutputKind::kRaw:
       return "raw RGBA";
     case OutputKind::kY4m:
-      return "y4m";
+      return "y4m 4:2:0";
+    case OutputKind::kY4m444:
+      return "y4m 4:4:4";
+    case OutputKind::kVideo:
+      return "video";
   }
   return "?";
 }
 
-OutputPlan PlanOutput(const std::string& path, const std::string& format) {
+namespace {
+
+// The still and stream formats: --format name, the extensions that ask for it, its kind.
+struct StillFormat {
+  const char* name;
+  const char* extensions;  // space-separated, with the dot
+  OutputKind kind;
+};
+
+const StillFormat kStillFormats[] = {
+    {"png", ".png", OutputKind::kPng},       {"gif", ".gif", OutputKind::kGif},
+    {"raw", ".raw .rgba", OutputKind::kRaw}, {"y4m", ".y4m", OutputKind::kY4m},
+    {"y4m444", "", OutputKind::kY4m444},
+};
+
+// The --format name a file name asks for by its extension, or "" when it asks for none.
+std::string FormatForName(const std::string& path) {
+  for (const StillFormat& format : kStillFormats) {
+    const std::string extensions = format.extensions;
+    size_t begin = 0;
+    while (begin < extensions.size()) {
+      size_t end = extensions.find(' ', begin);
+      if (end == std::string::npos) end = extensions.size();
+      if (EndsWith(path, extensions.substr(begin, end - begin))) return format.name;
+      begin = end + 1;
+    }
+  }
+  const VideoContainer* container = ContainerForName(path);
+  return container != nullptr ? container->extension + 1 : "";
+}
+
+// Formats that write the same kind of file under the same extension.
+bool SameFamily(const std::string& a, const std::string& b) {
+  const auto family = [](const std::string& name) { return name == "y4m444" ? "y4m" : name; };
+  return family(a) == family(b);
+}
+
+}  // namespace
+
+OutputPlan PlanOutput(const std::string& path, const std::string& format,
+                      const std::string& codec) {
   OutputPlan plan;
   plan.path = path;
   plan.toStdout = path == "-";
   if (path.empty()) throw ToolError("reading output name", "empty output name");
 
   const bool numbered = !plan.toStdout && HasNumberPattern(path);
+  const std::string named = plan.toStdout ? "" : FormatForName(path);
+  std::string chosen = format;
   if (format == "auto") {
     if (plan.toStdout) {
       throw ToolError("reading output name", "-o - needs --format raw or --format y4m");
     }
-    if (EndsWith(path, ".gif")) {
-      plan.kind = OutputKind::kGif;
-    } else if (EndsWith(path, ".y4m")) {
-      plan.kind = OutputKind::kY4m;
-    } else if (EndsWith(path, ".raw") || EndsWith(path, ".rgba")) {
-      plan.kind = OutputKind::kRaw;
-    } else if (EndsWith(path, ".png")) {
-      plan.kind = numbered ? OutputKind::kPngSequence : OutputKind::kPng;
-    } else {
+    if (named.empty()) {
       throw ToolError("reading output name",
                       path + ": cannot tell the format from the name; give --format");
     }
-  } else if (format == "png") {
-    plan.kind = numbered ? OutputKind::kPngSequence : OutputKind::kPng;
-  } else if (format == "gif") {
-    plan.kind = OutputKind::kGif;
-  } else if (format == "raw") {
-    plan.kind = OutputKind::kRaw;
-  } else if (format == "y4m") {
-    plan.kind = OutputKind::kY4m;
-  } else {
-    throw ToolError("reading format", "\"" + format + "\" is not one of auto, png, gif, raw, y4m");
+    chosen = named;
+  } else if (!named.empty() && !SameFamily(named, format)) {
+    plan.warnings.push_back(path + ": the name says " + named + " but --format " + format +
+                            " writes " + format + "; rename the file or drop --format");
   }
-  if (plan.toStdout && plan.kind != OutputKind::kRaw && plan.kind != OutputKind::kY4m) {
+
+  bool known = false;
+  for (const StillFormat& still : kStillFormats) {
+    if (chosen == still.name) {
+      plan.kind = still.kind;
+      known = true;
+    }
+  }
+  if (plan.kind == OutputKind::kPng && numbered) plan.kind = OutputKind::kPngSequence;
+  if (!known) {
+    plan.container = ContainerNamed(chosen);
+    if (plan.container == nullptr) {
+      throw ToolError("reading format", "\"" + format +
+                                            "\" is not one of auto, png, gif, raw, y4m, y4m444, "
+                                            "mp4, mov, webm, mkv");
+    }
+    plan.kind = OutputKind::kVideo;
+    plan.codec = &ChooseCodec(*plan.container, codec);
+  } else if (codec != "auto" && !codec.empty()) {
+    throw ToolError("choosing codec", "--codec applies to " + VideoExtensions() + " files only");
+  }
+  if (plan.toStdout && plan.kind != OutputKind::kRaw && plan.kind != OutputKind::kY4m &&
+      plan.kind != OutputKind::kY4m444) {
     throw ToolError("reading output name", "only raw and y4m can go to standard output");
   }
   if (numbered && plan.kind != OutputKind::kPngSequence) {
     throw ToolError("reading output name",
                     path + ": a number pattern in the name needs PNG output");
+  }
+  if (plan.kind == OutputKind::kPngSequence && path.find("%%") != std::string::npos) {
+    plan.warnings.push_back(path + ": \"%%\" stands for one \"%\" in the file names (" +
+                            SequenceName(path, 0) + "); write \"%%%%\" for two");
   }
   return plan;
 }

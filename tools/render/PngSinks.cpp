@@ -55,19 +55,34 @@ class PngSequenceSink : public FrameSink {
       files_.push_back(std::make_unique<StagedFile>(SequenceName(pattern_, index)));
     }
     StagedFile& file = *files_[index];
-    WritePng(file.stream(), file.finalPath(), format_.width, format_.height, rgba,
-             FrameText(format_, index));
-    file.Close();
+    try {
+      WritePng(file.stream(), file.finalPath(), format_.width, format_.height, rgba,
+               FrameText(format_, index));
+      file.Close();
+    } catch (const ToolError& error) {
+      throw WriteFailure(error.detail());
+    }
+    ++closed_;
   }
 
   void Finish() override {
     for (auto& file : files_) file->Commit();
   }
 
+  // The files written whole keep their names; the one that failed goes.
+  void KeepWritten() noexcept override {
+    try {
+      for (size_t i = 0; i < closed_; ++i) files_[i]->Commit();
+    } catch (const std::exception&) {
+      // The failure already being reported is the one that matters.
+    }
+  }
+
  private:
   std::string pattern_;
   FrameFormat format_;
   std::vector<std::unique_ptr<StagedFile>> files_;
+  size_t closed_ = 0;
 };
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace vtool {
 
 class Progress {
  public:
-  Progress(FILE* stream, uint32_t total, bool quiet);
+  // fps: output frames per second of the clip, for the speed against real time.
+  Progress(FILE* stream, uint32_t total, double fps, bool quiet);
   void Update(uint32_t done);
   void Done();
 
@@ -19,6 +20,7 @@ class Progress {
   using Clock = std::chrono::steady_clock;
   FILE* stream_;
   uint32_t total_;
+  double fps_;
   bool quiet_;
   bool terminal_;
   Clock::time_point start_;

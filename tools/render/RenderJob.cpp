@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "EncoderThread.h"
 #include "FrameSink.h"
+#include "LoopCrossfade.h"
 #include "ParameterAssignment.h"
 #include "ParameterListing.h"
 #include "PixelReadback.h"
 #include "PluginLibrary.h"
 #include "Preset.h"
 #include "Progress.h"
+#include "Supersample.h"
 #include "ToolError.h"
+#include "VideoFormats.h"
 #include "common/EglHost.h"
 
 namespace vtool {
@@ -54,7 +61,14 @@ EglPlatform PlatformNamed(const std::string& name) {
 std::unique_ptr<EglHost> MakeHost(const RenderOptions& options, const FrameFormat& format) {
   auto host = std::make_unique<EglHost>(1, 1, PlatformNamed(options.egl));
   if (!host->Ready()) throw ToolError("making OpenGL context", host->Error() + kInstallHint);
-  CheckSizeLimit(format.width, format.height);
+  try {
+    CheckSizeLimit(format.width, format.height);
+  } catch (const ToolError& error) {
+    if (options.supersample == 1) throw;
+    throw ToolError("checking size", error.detail() + "; --supersample " +
+                                         std::to_string(options.supersample) +
+                                         " draws at that size, choose a lower factor");
+  }
   if (!host->Resize(static_cast<int>(format.width), static_cast<int>(format.height))) {
     throw ToolError("preparing framebuffer", host->Error());
   }
@@ -69,14 +83,25 @@ void WarnIfUntouched(const std::vector<uint8_t>& frame) {
           "the plugin may have drawn nothing (a program that did not build?)\n");
 }
 
-void CheckStop() {
-  if (stopRequested.load()) throw ToolError("rendering", "interrupted; nothing written");
+// Tests stop a run at a known frame: the variable names the number of frames drawn before the
+// run interrupts itself as Ctrl-C would.
+void InterruptForTests(uint32_t drawn) {
+  static const char* after = std::getenv("VANTOREL_RENDER_TEST_INTERRUPT_AFTER");
+  if (after != nullptr && std::strtoul(after, nullptr, 10) == drawn) std::raise(SIGINT);
 }
 
-// Answers the OpenGL renderer that drew, for the summary.
-std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plugin,
-                         const std::vector<ParameterAssignment>& assignments,
-                         const FrameFormat& format, FrameSink& sink) {
+struct RenderResult {
+  std::string renderer;  // the OpenGL renderer that drew, for the summary
+  uint32_t drawn = 0;
+  bool interrupted = false;
+};
+
+// outputFrames: the frames the sink holds once it got the given number of drawn frames.
+RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plugin,
+                          const std::vector<ParameterAssignment>& assignments,
+                          const FrameFormat& format, FrameSink& sink,
+                          const std::function<uint32_t(uint32_t)>& outputFrames) {
+  RenderResult result;
   std::unique_ptr<EglHost> host = MakeHost(options, format);
   PixelReadback readback([&host](const char* name) { return host->ProcAddress(name); },
                          format.width, format.height, kReadbackRing);
@@ -85,7 +110,7 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
   const size_t frameBytes = static_cast<size_t>(format.width) * format.height * 4;
   const size_t capacity = std::clamp<size_t>(kQueueBudget / frameBytes, 2, 8);
   EncoderThread encoder(sink, frameBytes, capacity);
-  Progress progress(stderr, format.frameCount, options.quiet);
+  Progress progress(stderr, format.frameCount, format.fps, options.quiet);
 
   const auto readOldest = [&readback, &encoder, &options](uint32_t index) {
     std::vector<uint8_t> buffer = encoder.TakeBuffer();
@@ -99,7 +124,12 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
   uint32_t readIndex = 0;
   uint32_t lateFrames = 0;  // drawn more than a frame period after their moment
   for (uint32_t frame = 0; frame < format.frameCount; ++frame) {
-    CheckStop();
+    InterruptForTests(frame);
+    // Ctrl-C: the frames drawn so far are finished into the output.
+    if (stopRequested.load()) {
+      result.interrupted = true;
+      break;
+    }
     const double seconds = frame / format.fps;
     if (hostTime) {
       if (!instance.SetTime(seconds)) {
@@ -133,10 +163,12 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
     if (!host->BindTarget()) throw ToolError("binding framebuffer", host->Error());
     if (readback.Pending() == readback.RingSize()) readOldest(readIndex++);
     readback.StartReadback();
+    result.drawn = frame + 1;
     progress.Update(frame + 1);
   }
   while (readback.Pending() > 0) readOldest(readIndex++);
-  encoder.Finish();
+  // An interruption before the first output frame leaves nothing rather than an empty file.
+  if (outputFrames(result.drawn) > 0) encoder.Finish();
   progress.Done();
   if (lateFrames > 0 && !options.quiet) {
     fprintf(stderr,
@@ -144,7 +176,80 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
             "output moves faster than the plugin's clock did; lower --size or --fps\n",
             lateFrames, format.frameCount);
   }
-  return "EGL " + host->PlatformName() + ", " + host->Renderer();
+  result.renderer = "EGL " + host->PlatformName() + ", " + host->Renderer();
+  return result;
+}
+
+void Warn(const RenderOptions& options, const std::string& text) {
+  if (!options.quiet) fprintf(stderr, "vantorel-render: warning: %s\n", text.c_str());
+}
+
+// Values a Standard parameter cannot mean: the plugin gets them, but most clamp or misbehave.
+std::string Number(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// Values a Standard parameter cannot mean: the plugin gets them, but most clamp or misbehave.
+void WarnAboutValues(const RenderOptions& options, const PluginLibrary& plugin,
+                     const std::vector<ParameterAssignment>& assignments) {
+  for (const ParameterAssignment& assignment : assignments) {
+    const ParameterInfo& parameter = plugin.parameters()[assignment.index];
+    const float value = assignment.value.number;
+    if (parameter.type != FF_TYPE_STANDARD || (value >= 0.0f && value <= 1.0f)) continue;
+    Warn(options, "\"" + parameter.name + "\" = " + Number(value) +
+                      " is outside 0 to 1, the range of a standard parameter; the plugin gets "
+                      "it as given");
+  }
+}
+
+// The rate a browser shows a GIF at: delays are whole hundredths of a second, rounded as the
+// GIF writer does, and delays under 2 are shown as 10.
+double ShownGifRate(double fps, uint32_t frames) {
+  const auto at = [fps](uint32_t frame) { return std::lround(100.0 * frame / fps); };
+  long shown = 0;
+  for (uint32_t frame = 0; frame < frames; ++frame) {
+    const long delay = std::max(1L, at(frame + 1) - at(frame));
+    shown += delay < 2 ? 10 : delay;
+  }
+  return 100.0 * frames / static_cast<double>(shown);
+}
+
+void WarnAboutOutput(const RenderOptions& options, const OutputPlan& plan,
+                     const FrameFormat& format) {
+  for (const std::string& warning : plan.warnings) Warn(options, warning);
+  if (plan.kind == OutputKind::kGif && format.fps > 50.0 && format.frameCount > 1) {
+    Warn(options, plan.path + ": at " + Number(format.fps) +
+                      " fps GIF frames last under 2/100 s, which browsers show for 1/10 s: the "
+                      "GIF plays at about " +
+                      Number(std::round(ShownGifRate(format.fps, format.frameCount) * 10) / 10) +
+                      " fps; use --fps 50 or less");
+  }
+}
+
+// The frames as drawn: N times the size for --supersample, and the crossfade's tail.
+FrameFormat DrawingFormat(const RenderOptions& options, const FrameFormat& output) {
+  FrameFormat drawing = output;
+  drawing.width = output.width * options.supersample;
+  drawing.height = output.height * options.supersample;
+  drawing.frameCount = output.frameCount + options.CrossfadeFrames();
+  return drawing;
+}
+
+// The filters between drawing and the output: box filter first, then the loop crossfade.
+std::unique_ptr<FrameSink> AddFilters(std::unique_ptr<FrameSink> sink, const RenderOptions& options,
+                                      const FrameFormat& output) {
+  const uint32_t fade = options.CrossfadeFrames();
+  if (fade > 0) {
+    sink = MakeLoopCrossfadeSink(std::move(sink),
+                                 static_cast<size_t>(output.width) * output.height * 4,
+                                 output.frameCount, fade);
+  }
+  if (options.supersample > 1) {
+    sink = MakeSupersampleSink(std::move(sink), output.width, output.height, options.supersample);
+  }
+  return sink;
 }
 
 }  // namespace
@@ -153,23 +258,25 @@ void RequestStop() {
   stopRequested.store(true);
 }
 
-void RunRender(const RenderOptions& given) {
+int RunRender(const RenderOptions& given) {
   RenderOptions options = given;
   PluginLibrary plugin(options.pluginPath);
   if (options.list) {
     PrintListing(stdout, plugin);
     if (fflush(stdout) != 0) throw ToolError("writing listing", "standard output failed");
-    return;
+    return 0;
   }
   if (!plugin.capabilities().openGL) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
   const std::vector<ParameterAssignment> assignments = ResolveAssignments(&options, plugin);
+  WarnAboutValues(options, plugin, assignments);
   const Size size = ParseSize(options.size);
   FrameFormat format;
   format.width = size.width;
   format.height = size.height;
   format.fps = options.fps;
+  format.rate = RationalFromDouble(options.fps);
   format.frameCount = options.FrameCount();
   // Pictures carry the values they were drawn with, so that any of them can be rendered again;
   // the moment only where the frame's time is exact.
@@ -180,16 +287,40 @@ void RunRender(const RenderOptions& given) {
         exactTime ? std::optional<double>(index / fps) : std::nullopt;
     return FormatPreset(plugin.identity(), plugin.parameters(), values, time);
   };
-  const OutputPlan plan = PlanOutput(options.output, options.format);
+  OutputPlan plan = PlanOutput(options.output, options.format, options.codec);
+  plan.crf = options.crf;
+  plan.preset = options.preset;
+  WarnAboutOutput(options, plan, format);
 
-  std::unique_ptr<FrameSink> sink = MakeSink(plan, format, stdout);
-  const std::string renderer = RenderFrames(options, plugin, assignments, format, *sink);
+  const FrameFormat drawing = DrawingFormat(options, format);
+  std::unique_ptr<FrameSink> sink = AddFilters(MakeSink(plan, format, stdout), options, format);
+  const auto outputFrames = [&options, &format](uint32_t drawn) {
+    return CrossfadeOutputFrames(drawn, format.frameCount, options.CrossfadeFrames());
+  };
+  const RenderResult result =
+      RenderFrames(options, plugin, assignments, drawing, *sink, outputFrames);
+  const char* where = plan.toStdout ? "standard output" : plan.path.c_str();
+  if (result.interrupted) {
+    const uint32_t kept = outputFrames(result.drawn);
+    if (kept == 0) {
+      fprintf(stderr, "vantorel-render: interrupted before the first frame; nothing written\n");
+    } else if (plan.kind == OutputKind::kPng) {
+      fprintf(stderr, "vantorel-render: interrupted after %u frame%s: %s shows the last\n", kept,
+              kept == 1 ? "" : "s", where);
+    } else {
+      fprintf(stderr, "vantorel-render: interrupted: %s holds the first %u frame%s\n", where, kept,
+              kept == 1 ? "" : "s");
+    }
+    return 130;
+  }
   if (!options.quiet) {
+    const std::string kind =
+        plan.kind == OutputKind::kVideo ? std::string(plan.codec->label) : KindName(plan.kind);
     fprintf(stderr, "vantorel-render: wrote %u frame%s of %ux%u as %s to %s (%s)\n",
             format.frameCount, format.frameCount == 1 ? "" : "s", format.width, format.height,
-            KindName(plan.kind), plan.toStdout ? "standard output" : plan.path.c_str(),
-            renderer.c_str());
+            kind.c_str(), where, result.renderer.c_str());
   }
+  return 0;
 }
 
 }  // namespace vtool

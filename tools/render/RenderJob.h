@@ -5,10 +5,11 @@
 
 namespace vtool {
 
-// Throws ToolError for anything that stops the run.
-void RunRender(const RenderOptions& options);
+// Throws ToolError for anything that stops the run. Answers the exit code: 0, or 130 when
+// RequestStop cut the run short and the output holds the frames drawn until then.
+int RunRender(const RenderOptions& options);
 
-// Stops a run from a signal handler; the run then fails and removes its partial output.
+// Stops a run from a signal handler; the frames drawn so far are finished into the output.
 void RequestStop();
 
 }  // namespace vtool

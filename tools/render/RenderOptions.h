@@ -22,11 +22,18 @@ struct RenderOptions {
   bool list = false;
   std::string output;
   std::string format = "auto";
+  std::string codec = "auto";
+  int crf = -1;  // -1: the codec's default
+  std::string preset = "medium";
+  uint32_t supersample = 1;
+  double loopCrossfade = 0.0;  // seconds
   std::string egl = "auto";
   bool quiet = false;
 
   // Frames to render: --frames, or --duration times --fps, or one.
   uint32_t FrameCount() const;
+  // Extra frames drawn past the end for --loop-crossfade.
+  uint32_t CrossfadeFrames() const;
 };
 
 // Parses the command line. Answers -1 to go on, otherwise the exit code (help shown, or a

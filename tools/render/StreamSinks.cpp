@@ -2,11 +2,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
 #include "FrameSink.h"
+#include "PictureConverter.h"
 #include "StagedFile.h"
 #include "ToolError.h"
 
@@ -32,15 +36,34 @@ class Destination {
 
   void Put(const void* bytes, size_t size) {
     if (fwrite(bytes, 1, size, stream_) != size) {
-      throw ToolError("writing output", name_ + ": " + std::strerror(errno));
+      throw WriteFailure(name_ + ": " + std::strerror(errno));
     }
+    written_ += size;
+  }
+
+  // Pushes a whole frame out, so that a failure names the frame whose bytes did not fit.
+  void EndFrame() {
+    if (fflush(stream_) != 0) throw WriteFailure(name_ + ": " + std::strerror(errno));
+    whole_ = written_;
+    ++frames_;
   }
 
   void Finish() {
     if (file_ != nullptr) {
       file_->Commit();
     } else if (fflush(stream_) != 0) {
-      throw ToolError("writing output", name_ + ": " + std::strerror(errno));
+      throw WriteFailure(name_ + ": " + std::strerror(errno));
+    }
+  }
+
+  // Keeps the whole frames written before a failure under the file's name, cut after the
+  // last whole frame; with none, nothing is kept.
+  void KeepWritten() noexcept {
+    if (file_ == nullptr || frames_ == 0) return;
+    try {
+      file_->Keep(static_cast<long long>(whole_));
+    } catch (const std::exception&) {
+      // The failure already being reported is the one that matters.
     }
   }
 
@@ -48,6 +71,9 @@ class Destination {
   std::unique_ptr<StagedFile> file_;
   FILE* stream_ = nullptr;
   std::string name_;
+  size_t written_ = 0;  // bytes handed to the stream
+  size_t whole_ = 0;    // bytes up to the end of the last whole frame
+  uint32_t frames_ = 0;
 };
 
 class RawSink : public FrameSink {
@@ -56,8 +82,12 @@ class RawSink : public FrameSink {
       : destination_(path, standardOutput),
         frameBytes_(static_cast<size_t>(format.width) * format.height * 4) {}
 
-  void Write(const uint8_t* rgba, uint32_t) override { destination_.Put(rgba, frameBytes_); }
+  void Write(const uint8_t* rgba, uint32_t) override {
+    destination_.Put(rgba, frameBytes_);
+    destination_.EndFrame();
+  }
   void Finish() override { destination_.Finish(); }
+  void KeepWritten() noexcept override { destination_.KeepWritten(); }
 
  private:
   Destination destination_;
@@ -75,27 +105,53 @@ uint8_t Chroma(int weighted) {
   return static_cast<uint8_t>(value > 255 ? 255 : value);
 }
 
-// Full-range BT.601 4:4:4, which keeps grey levels exact.
+// 4:2:0 BT.709 at video levels by default, which is what players and ffmpeg's y4m reader
+// expect; 4:4:4 full-range BT.601 on request, which keeps grey levels exact.
 class Y4mSink : public FrameSink {
  public:
-  Y4mSink(const std::string& path, const FrameFormat& format, FILE* standardOutput)
-      : destination_(path, standardOutput),
-        format_(format),
-        planes_(static_cast<size_t>(format.width) * format.height * 3) {
-    long numerator = std::lround(format.fps);
-    long denominator = 1;
-    if (std::fabs(format.fps - static_cast<double>(numerator)) > 1e-9) {
-      numerator = std::lround(format.fps * 1000.0);
-      denominator = 1000;
+  Y4mSink(const std::string& path, const FrameFormat& format, FILE* standardOutput,
+          bool fourFourFour)
+      : destination_(path, standardOutput), format_(format), fourFourFour_(fourFourFour) {
+    const size_t pixels = static_cast<size_t>(format.width) * format.height;
+    const size_t chromaWidth = (format.width + 1) / 2;
+    const size_t chromaHeight = (format.height + 1) / 2;
+    planes_.resize(fourFourFour ? pixels * 3 : pixels + 2 * chromaWidth * chromaHeight);
+    if (!fourFourFour) {
+      converter_ =
+          std::make_unique<PictureConverter>(format.width, format.height, AV_PIX_FMT_YUV420P, true);
     }
+    const std::string layout =
+        fourFourFour ? " C444 XCOLORRANGE=FULL" : " C420jpeg XCOLORRANGE=LIMITED";
     const std::string header = "YUV4MPEG2 W" + std::to_string(format.width) + " H" +
-                               std::to_string(format.height) + " F" + std::to_string(numerator) +
-                               ":" + std::to_string(denominator) +
-                               " Ip A1:1 C444 XCOLORRANGE=FULL\n";
+                               std::to_string(format.height) + " F" +
+                               std::to_string(format.rate.num) + ":" +
+                               std::to_string(format.rate.den) + " Ip A1:1" + layout + "\n";
     destination_.Put(header.data(), header.size());
   }
 
   void Write(const uint8_t* rgba, uint32_t) override {
+    if (fourFourFour_) {
+      WriteFourFourFour(rgba);
+    } else {
+      const size_t pixels = static_cast<size_t>(format_.width) * format_.height;
+      const int chromaWidth = static_cast<int>((format_.width + 1) / 2);
+      const size_t chromaPlane = static_cast<size_t>(chromaWidth) * ((format_.height + 1) / 2);
+      uint8_t* const planes[] = {planes_.data(), planes_.data() + pixels,
+                                 planes_.data() + pixels + chromaPlane, nullptr};
+      const int strides[] = {static_cast<int>(format_.width), chromaWidth, chromaWidth, 0};
+      converter_->Convert(rgba, planes, strides);
+    }
+    static const char kFrame[] = "FRAME\n";
+    destination_.Put(kFrame, sizeof kFrame - 1);
+    destination_.Put(planes_.data(), planes_.size());
+    destination_.EndFrame();
+  }
+
+  void Finish() override { destination_.Finish(); }
+  void KeepWritten() noexcept override { destination_.KeepWritten(); }
+
+ private:
+  void WriteFourFourFour(const uint8_t* rgba) {
     const size_t pixels = static_cast<size_t>(format_.width) * format_.height;
     uint8_t* y = planes_.data();
     uint8_t* cb = y + pixels;
@@ -106,16 +162,12 @@ class Y4mSink : public FrameSink {
       cb[i] = Chroma(-11059 * r - 21709 * g + 32768 * b);
       cr[i] = Chroma(32768 * r - 27439 * g - 5329 * b);
     }
-    static const char kFrame[] = "FRAME\n";
-    destination_.Put(kFrame, sizeof kFrame - 1);
-    destination_.Put(planes_.data(), planes_.size());
   }
 
-  void Finish() override { destination_.Finish(); }
-
- private:
   Destination destination_;
   FrameFormat format_;
+  bool fourFourFour_;
+  std::unique_ptr<PictureConverter> converter_;
   std::vector<uint8_t> planes_;
 };
 
@@ -127,8 +179,8 @@ std::unique_ptr<FrameSink> MakeRawSink(const std::string& path, const FrameForma
 }
 
 std::unique_ptr<FrameSink> MakeY4mSink(const std::string& path, const FrameFormat& format,
-                                       FILE* standardOutput) {
-  return std::make_unique<Y4mSink>(path, format, standardOutput);
+                                       FILE* standardOutput, bool fourFourFour) {
+  return std::make_unique<Y4mSink>(path, format, standardOutput, fourFourFour);
 }
 
 }  // namespace vtool

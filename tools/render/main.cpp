@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   try {
-    vtool::RunRender(options);
+    return vtool::RunRender(options);
   } catch (const std::bad_alloc&) {
     fprintf(stderr, "vantorel-render: allocating memory: out of memory (try a smaller --size)\n");
     return 1;
@@ -41,5 +41,4 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vantorel-render: %s\n", error.what());
     return 1;
   }
-  return 0;
 }
