@@ -6,14 +6,17 @@
 #include <memory>
 
 #include "OutputPlan.h"
+#include "Rational.h"
 
 namespace vtool {
 
 struct FrameFormat {
   uint32_t width = 0;
   uint32_t height = 0;
-  double fps = 30.0;
+  Rational fps;
   uint32_t frameCount = 1;
+  // Frame number of the first frame: sequence names count from it.
+  int64_t firstNumber = 0;
 };
 
 class FrameSink {

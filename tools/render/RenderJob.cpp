@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "EncoderThread.h"
 #include "FrameSink.h"
+#include "FrameTimer.h"
 #include "ParameterAssignment.h"
 #include "ParameterListing.h"
 #include "PixelReadback.h"
@@ -73,7 +72,13 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
   std::unique_ptr<EglHost> host = MakeHost(options, format);
   PixelReadback readback([&host](const char* name) { return host->ProcAddress(name); },
                          format.width, format.height, kReadbackRing);
+  // The plugin's clock is set before the instance starts it.
+  FrameTimer timer(plugin, options.Timeline(), options.exactClock, options.dateNs);
+  if (!timer.Warning().empty() && !options.quiet) {
+    fprintf(stderr, "vantorel-render: warning: %s\n", timer.Warning().c_str());
+  }
   PluginInstance instance(plugin, format.width, format.height);
+  timer.Start();
 
   const size_t frameBytes = static_cast<size_t>(format.width) * format.height * 4;
   const size_t capacity = std::clamp<size_t>(kQueueBudget / frameBytes, 2, 8);
@@ -87,27 +92,10 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
     encoder.Push(std::move(buffer), index);
   };
 
-  const bool hostTime = plugin.capabilities().acceptsHostTime;
-  const auto start = std::chrono::steady_clock::now();
   uint32_t readIndex = 0;
-  uint32_t lateFrames = 0;  // drawn more than a frame period after their moment
   for (uint32_t frame = 0; frame < format.frameCount; ++frame) {
     CheckStop();
-    const double seconds = frame / format.fps;
-    if (hostTime) {
-      if (!instance.SetTime(seconds)) {
-        throw ToolError("setting time",
-                        "the plugin refused code 20 at frame " + std::to_string(frame));
-      }
-    } else {
-      // The plugin reads its own clock: draw each frame at its moment.
-      const auto moment = start + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      std::chrono::duration<double>(seconds));
-      std::this_thread::sleep_until(moment);
-      const double late =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - moment).count();
-      if (late > 1.0 / format.fps) ++lateFrames;
-    }
+    timer.BeforeFrame(frame, instance);
     if (!host->BindTarget()) throw ToolError("binding framebuffer", host->Error());
     host->Clear(0.0f, 0.0f, 0.0f, 0.0f);
     if (frame == 0) {
@@ -131,6 +119,7 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
   while (readback.Pending() > 0) readOldest(readIndex++);
   encoder.Finish();
   progress.Done();
+  const uint32_t lateFrames = timer.LateFrames();
   if (lateFrames > 0 && !options.quiet) {
     fprintf(stderr,
             "vantorel-render: warning: %u of %u frames were drawn more than 1/fps late, so the "
@@ -163,6 +152,7 @@ void RunRender(const RenderOptions& options) {
   format.height = size.height;
   format.fps = options.fps;
   format.frameCount = options.FrameCount();
+  format.firstNumber = options.Timeline().FirstNumber();
   const OutputPlan plan = PlanOutput(options.output, options.format);
 
   std::unique_ptr<FrameSink> sink = MakeSink(plan, format, stdout);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "FrameTime.h"
+
 namespace vtool {
 
 struct RenderOptions {
@@ -12,7 +14,11 @@ struct RenderOptions {
   std::string size = "640x360";
   uint32_t frames = 0;    // 0: not given
   double duration = 0.0;  // 0: not given
-  double fps = 30.0;
+  Rational fps;
+  bool exactClock = true;  // --clock exact: the plugin's own clock reads each frame's time
+  int64_t startNs = -1;    // --start in nanoseconds; -1: not given
+  int64_t startFrame = 0;  // --start-frame
+  int64_t dateNs = -1;     // --date in nanoseconds since 1970 UTC; -1: now
   std::vector<std::string> assignments;
   bool list = false;
   std::string output;
@@ -22,6 +28,8 @@ struct RenderOptions {
 
   // Frames to render: --frames, or --duration times --fps, or one.
   uint32_t FrameCount() const;
+  // When each frame is: from --start or --start-frame at --fps.
+  FrameTimeline Timeline() const;
 };
 
 // Parses the command line. Answers -1 to go on, otherwise the exit code (help shown, or a

@@ -82,16 +82,10 @@ class Y4mSink : public FrameSink {
       : destination_(path, standardOutput),
         format_(format),
         planes_(static_cast<size_t>(format.width) * format.height * 3) {
-    long numerator = std::lround(format.fps);
-    long denominator = 1;
-    if (std::fabs(format.fps - static_cast<double>(numerator)) > 1e-9) {
-      numerator = std::lround(format.fps * 1000.0);
-      denominator = 1000;
-    }
     const std::string header = "YUV4MPEG2 W" + std::to_string(format.width) + " H" +
-                               std::to_string(format.height) + " F" + std::to_string(numerator) +
-                               ":" + std::to_string(denominator) +
-                               " Ip A1:1 C444 XCOLORRANGE=FULL\n";
+                               std::to_string(format.height) + " F" +
+                               std::to_string(format.fps.num) + ":" +
+                               std::to_string(format.fps.den) + " Ip A1:1 C444 XCOLORRANGE=FULL\n";
     destination_.Put(header.data(), header.size());
   }
 
