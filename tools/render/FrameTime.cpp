@@ -67,14 +67,13 @@ int64_t DaysInMonth(int64_t year, int64_t month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-// One fixed-width number field of a date, with its range.
+// One fixed-width number field of a date, exactly width digits, with its range.
 bool ReadField(const std::string& text, size_t* at, int width, int64_t low, int64_t high,
                int64_t* value) {
-  int count = 0;
-  const size_t from = *at;
-  if (!ReadDigits(text, at, width, value, &count) || count != width) {
-    *at = from;
-    return false;
+  *value = 0;
+  for (int i = 0; i < width; ++i, ++*at) {
+    if (*at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[*at]))) return false;
+    *value = *value * 10 + (text[*at] - '0');
   }
   return *value >= low && *value <= high;
 }
@@ -153,7 +152,7 @@ int64_t ParseDate(const std::string& text) {
     BadDate(text, "has no date YYYY-MM-DD (years 1900 to 2200)");
   }
   if (day > DaysInMonth(year, month)) BadDate(text, "names a day the month does not have");
-  if (at < text.size() && (text[at] == 'T' || text[at] == ' ')) {
+  if (at < text.size() && (text[at] == 'T' || text[at] == 't' || text[at] == ' ')) {
     ++at;
     if (!ReadField(text, &at, 2, 0, 23, &hour) || !Expect(text, &at, ':') ||
         !ReadField(text, &at, 2, 0, 59, &minute)) {
@@ -230,6 +229,16 @@ FrameTimeline FrameTimeline::AtTime(const Rational& fps, int64_t startNs) {
   // A start on a whole frame is that frame, exactly as a whole run times it.
   if (FrameOffsetNs(timeline.firstNumber_, fps) != startNs) timeline.startNs_ = startNs;
   return timeline;
+}
+
+void FrameTimeline::CheckReaches(uint32_t i) const {
+  const int64_t n = startNs_ < 0 ? firstNumber_ + i : int64_t{i};
+  const int64_t before = startNs_ < 0 ? 0 : startNs_ / kNsPerSecond;
+  if (n * fps_.den / fps_.num + before >= kMaxFrameSeconds) {
+    throw ToolError("timing frames", "frame " + std::to_string(firstNumber_ + i) +
+                                         " would be more than " + std::to_string(kMaxFrameSeconds) +
+                                         " seconds in");
+  }
 }
 
 int64_t FrameTimeline::FrameNs(uint32_t i) const {

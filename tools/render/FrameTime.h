@@ -26,7 +26,10 @@ int64_t ParseSeconds(const std::string& text);
 // since 1970-01-01 UTC. Throws ToolError.
 int64_t ParseDate(const std::string& text);
 
-// Nanoseconds from frame 0 to frame n, rounded down.
+// Latest time a frame may have, about 31 years: its nanoseconds stay far from overflowing.
+constexpr int64_t kMaxFrameSeconds = 1000000000;
+
+// Nanoseconds from frame 0 to frame n, rounded down; n / fps at most kMaxFrameSeconds.
 int64_t FrameOffsetNs(int64_t n, const Rational& fps);
 
 class FrameTimeline {
@@ -36,6 +39,9 @@ class FrameTimeline {
   // ...or at a time in nanoseconds, numbered from the nearest frame. Throws ToolError when
   // that number would be too large.
   static FrameTimeline AtTime(const Rational& fps, int64_t startNs);
+
+  // Throws ToolError when the run's frame i would be later than kMaxFrameSeconds.
+  void CheckReaches(uint32_t i) const;
 
   const Rational& fps() const { return fps_; }
   // The number of the run's first frame, for sequence names.

@@ -40,7 +40,7 @@ void ReadTimeOptions(const TimeTexts& texts, RenderOptions* options) {
   options->exactClock = texts.clock == "exact";
   if (!texts.start.empty()) options->startNs = ParseSeconds(texts.start);
   if (!texts.date.empty()) options->dateNs = ParseDate(texts.date);
-  options->Timeline();  // a start too far in fails now
+  options->Timeline().CheckReaches(options->FrameCount() - 1);
 }
 
 }  // namespace
