@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgl-dev libegl1 libgl1-mesa-dri libegl-mesa0 libglvnd-dev
   pkg-config libpng-dev libgif-dev libglfw3-dev libimgui-dev libcli11-dev xvfb
+  parallel
 )
 
 missing=()

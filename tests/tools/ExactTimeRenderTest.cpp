@@ -200,4 +200,31 @@ TEST(ExactTimeRenderTest, TwoRunsAreByteIdentical) {
       << "the pattern did not move";
 }
 
+TEST(ExactTimeRenderTest, RangesFromTwoProcessesJoinIntoTheWholeRun) {
+  // The recipe of docs/rendering-at-scale.md, on two local processes.
+  ScratchFolder scratch;
+  const std::vector<std::string> render = {
+      VANTOREL_RENDER, "--plugin", VANTOREL_PLUGIN, "--quiet", "--size",
+      "160x90",        "--set",    "Speed=0.5",     "--set",   "1=0.3"};
+  std::vector<std::string> ranges = {"-j2", "--halt", "now,fail=1"};
+  ranges.insert(ranges.end(), render.begin(), render.end());
+  ranges.insert(ranges.end(), {"--start-frame", "{}", "--frames", "12", "-o",
+                               scratch.File("part_%04d.png"), ":::", "0", "12"});
+  const ToolResult parallel = RunTool(GNU_PARALLEL, ranges);
+  ASSERT_EQ(parallel.exitCode, 0) << "GNU parallel (" << GNU_PARALLEL << "; install the package "
+                                  << "parallel): " << parallel.err;
+  std::vector<std::string> whole(render.begin() + 1, render.end());
+  whole.insert(whole.end(), {"--frames", "24", "-o", scratch.File("whole_%04d.png")});
+  const ToolResult run = RunTool(VANTOREL_RENDER, whole);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(scratch.Entries().size(), 48u) << "24 frames in ranges and 24 whole";
+  for (int f = 0; f < 24; ++f) {
+    char part[32], one[32];
+    snprintf(part, sizeof part, "part_%04d.png", f);
+    snprintf(one, sizeof one, "whole_%04d.png", f);
+    EXPECT_TRUE(WithinOneLevel(ReadFrame(scratch.File(part)), ReadFrame(scratch.File(one))))
+        << "frame " << f;
+  }
+}
+
 }  // namespace
