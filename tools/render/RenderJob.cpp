@@ -19,8 +19,8 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-// Pixel buffers in flight between drawing and reading.
-constexpr size_t kReadbackRing = 3;
+// Pixel buffers between drawing and reading: three frames in flight.
+constexpr size_t kReadbackRing = 4;
 // Host memory the encoder queue may hold, in bytes.
 constexpr size_t kQueueBudget = size_t{256} << 20;
 
@@ -112,8 +112,8 @@ std::string RenderFrames(const RenderOptions& options, const PluginLibrary& plug
     }
     // The plugin may leave other bindings behind; read from the target.
     if (!host->BindTarget()) throw ToolError("binding framebuffer", host->Error());
-    if (readback.Pending() == readback.RingSize()) readOldest(readIndex++);
     readback.StartReadback();
+    if (readback.Pending() == readback.RingSize()) readOldest(readIndex++);
     progress.Update(frame + 1);
   }
   while (readback.Pending() > 0) readOldest(readIndex++);
