@@ -80,14 +80,14 @@ void CheckSizeLimit(uint32_t width, uint32_t height) {
 }
 
 PixelReadback::PixelReadback(const GlLookup& lookup, uint32_t width, uint32_t height,
-                             size_t ringSize)
+                             size_t ringSize, ReadPath path)
     : gl_(LoadFunctions(lookup)),
       width_(width),
       height_(height),
       ringSize_(std::clamp<size_t>(ringSize, 2, 8)) {
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (ReadsStraightFromHostMemory()) {
+  if (path == ReadPath::kAutomatic && ReadsStraightFromHostMemory()) {
     direct_ = true;
     ringSize_ = 1;
     return;

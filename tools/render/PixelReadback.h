@@ -20,10 +20,14 @@ void CheckSizeLimit(uint32_t width, uint32_t height);
 // On a software rasterizer the framebuffer already lies in host memory and reading it waits for
 // nothing: a pixel-buffer ring would only add a copy. There each frame is read straight into
 // the caller's memory, rows turned by the driver (GL_MESA_pack_invert), with a ring of one.
+enum class ReadPath { kAutomatic, kPixelBuffers };
+
 class PixelReadback {
  public:
   // Needs a current context. Throws ToolError when an entry point or the buffers are missing.
-  PixelReadback(const GlLookup& lookup, uint32_t width, uint32_t height, size_t ringSize);
+  // kPixelBuffers takes the ring whatever the driver.
+  PixelReadback(const GlLookup& lookup, uint32_t width, uint32_t height, size_t ringSize,
+                ReadPath path = ReadPath::kAutomatic);
   ~PixelReadback();
   PixelReadback(const PixelReadback&) = delete;
   PixelReadback& operator=(const PixelReadback&) = delete;
