@@ -2,9 +2,11 @@
 // a colour made of its parameters and the lower half opaque black, so that a test can check
 // orientation, alpha, parameter delivery and, in the timed build, the host time (and a failure
 // from 100 s of host time on). The ramp build paints 16 opaque grey bars, 0, 17, ... 255, left
-// to right, for tests of colour conversion.
+// to right, for tests of colour conversion. The clock build reads its own time with
+// std::chrono and paints the upper half grey: level k after k/100 s.
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +18,11 @@ namespace {
 constexpr bool kAcceptsHostTime = true;
 #else
 constexpr bool kAcceptsHostTime = false;
+#endif
+#ifdef FAKE_READS_STEADY_CLOCK
+constexpr bool kReadsClock = true;
+#else
+constexpr bool kReadsClock = false;
 #endif
 
 struct Parameter {
@@ -47,6 +54,7 @@ struct Instance {
   uint32_t height;
   float values[kCount];
   double time;
+  std::chrono::steady_clock::time_point born;
   char display[32];
 };
 
@@ -103,7 +111,13 @@ FFResult Draw(Instance* instance, const ProcessFrameRecord* frame) {
   const GLint top = v[4] != 0.0f ? half : 0;
   glScissor(0, top, static_cast<GLsizei>(instance->width),
             static_cast<GLsizei>(instance->height) - top);
-  glClearColor(v[0], v[1], blue, v[3]);
+  if (kReadsClock) {
+    const std::chrono::duration<double> age = std::chrono::steady_clock::now() - instance->born;
+    const auto grey = static_cast<float>(age.count() * 100.0 / 255.0);
+    glClearColor(grey, grey, grey, 1.0f);
+  } else {
+    glClearColor(v[0], v[1], blue, v[3]);
+  }
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
   return FF_SUCCESS;
@@ -142,6 +156,7 @@ extern "C" FF_EXPORT FFResult FF_CALL plugMain(uint32_t code, FFMixed input, FFI
       made->width = viewport->width;
       made->height = viewport->height;
       for (uint32_t i = 0; i < kCount; ++i) made->values[i] = kParameters[i].fallback;
+      if (kReadsClock) made->born = std::chrono::steady_clock::now();
       return reinterpret_cast<FFResult>(made);
     }
     case FF_DEINSTANTIATEGL:

@@ -97,9 +97,15 @@ TEST_F(PresetToolTest, SequenceFramesRecordTheirMomentWhereTimeIsExact) {
   EXPECT_NE(text.find("[QFAK]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\ntime=0.2\n"), std::string::npos) << text;
 
-  // A plugin on its own clock drew at some real moment: none is recorded.
+  // A plugin on its own clock, redirected to exact frame times, says when too.
+  const std::string exact = scratch_.File("exact_%d.png");
+  ASSERT_EQ(Render({"--frames", "2", "--fps", "4", "--start", "1", "-o", exact}).exitCode, 0);
+  ASSERT_TRUE(vtool::ReadPngText(scratch_.File("exact_5.png"), vtool::kPresetPngKeyword, &text));
+  EXPECT_NE(text.find("\ntime=1.25\n"), std::string::npos) << text;
+
+  // Drawn in real time, at some real moment: none is recorded.
   const std::string still = scratch_.File("still.png");
-  ASSERT_EQ(Render({"-o", still}).exitCode, 0);
+  ASSERT_EQ(Render({"--clock", "real", "-o", still}).exitCode, 0);
   ASSERT_TRUE(vtool::ReadPngText(still, vtool::kPresetPngKeyword, &text));
   EXPECT_EQ(text.find("time="), std::string::npos) << text;
 

@@ -147,7 +147,7 @@ TEST_F(RenderOutputTest, Y4mOnStandardOutputParses) {
 
 TEST_F(RenderOutputTest, Y4mIsFourTwoZeroAtVideoLevelsByDefault) {
   const ToolResult run = Render(
-      {"--size", "6x4", "--frames", "2", "-o", "-", "--format", "y4m", "--fps", "29.97002997"});
+      {"--size", "6x4", "--frames", "2", "-o", "-", "--format", "y4m", "--fps", "30000/1001"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Y4mStream stream;
   std::string error;

@@ -157,10 +157,11 @@ TEST(RenderQualityTest, WarningsSayWhatToDo) {
     EXPECT_NE(run.err.find("vantorel-render: warning: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
   }
-  // A clean run says nothing of the kind.
+  // A clean run says nothing of the kind (real time asked for: this plugin reads no clock).
   ScratchFolder scratch;
-  const ToolResult clean = RunTool(
-      VANTOREL_RENDER, {"--plugin", FAKE_SOURCE, "--size", "4x4", "-o", scratch.File("a.png")});
+  const ToolResult clean =
+      RunTool(VANTOREL_RENDER, {"--plugin", FAKE_SOURCE, "--clock", "real", "--size", "4x4", "-o",
+                                scratch.File("a.png")});
   EXPECT_EQ(clean.err.find("warning"), std::string::npos) << clean.err;
 }
 

@@ -50,7 +50,7 @@ TEST(RenderVideoTest, EachContainerHoldsTheRateFramesAndGreyLevels) {
     const std::string path = scratch.File(c.file);
     std::vector<std::string> args = {
         "--plugin", FAKE_GREY_RAMP,          "--quiet", "--size",      "64x32",
-        "--frames", std::to_string(kFrames), "--fps",   "29.97002997", "-o",
+        "--frames", std::to_string(kFrames), "--fps",   "30000/1001", "-o",
         path};
     if (c.codecOption != nullptr) args.insert(args.end(), {"--codec", c.codecOption});
     const ToolResult run = RunTool(VANTOREL_RENDER, args);

@@ -178,29 +178,6 @@ TEST(OutputPlanTest, WarnsWhenTheNameAndTheFormatDisagree) {
   }
 }
 
-TEST(RationalTest, FindsTheExactFractionOfADecimalRate) {
-  const struct {
-    double value;
-    int64_t num;
-    int64_t den;
-  } kCases[] = {
-      {30.0, 30, 1},
-      {29.97, 2997, 100},
-      {29.97002997002997, 30000, 1001},
-      {23.976, 2997, 125},
-      {59.94005994005994, 60000, 1001},
-      {0.5, 1, 2},
-      {12.5, 25, 2},
-      {0.05, 1, 20},
-      {1000.0, 1000, 1},
-  };
-  for (const auto& c : kCases) {
-    const Rational rate = RationalFromDouble(c.value);
-    EXPECT_EQ(rate.num, c.num) << c.value;
-    EXPECT_EQ(rate.den, c.den) << c.value;
-  }
-}
-
 TEST(FrameFilterTest, BoxFilterKeepsFlatAreasAndAveragesEdges) {
   // A 4x2 picture filtered by 2 into 2x1: a flat left block and a half-white right block.
   std::vector<uint8_t> big(4 * 2 * 4, 0);

@@ -56,6 +56,8 @@ class PluginLibrary {
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
   const std::string& path() const { return path_; }
+  // The dlopen handle, for rebinding the module's imports.
+  void* handle() const { return handle_; }
   const PluginIdentity& identity() const { return identity_; }
   const std::vector<ParameterInfo>& parameters() const { return parameters_; }
   const PluginCapabilities& capabilities() const { return capabilities_; }

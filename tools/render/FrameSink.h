@@ -16,9 +16,10 @@ namespace vtool {
 struct FrameFormat {
   uint32_t width = 0;
   uint32_t height = 0;
-  double fps = 30.0;
-  Rational rate;  // fps as an exact fraction, for containers
+  Rational fps;
   uint32_t frameCount = 1;
+  // Frame number of the first frame: sequence names count from it.
+  int64_t firstNumber = 0;
   // The preset text a picture of the frame with this index carries; unset: none.
   std::function<std::string(uint32_t index)> describeFrame;
 };

@@ -126,7 +126,9 @@ class GifSink : public FrameSink {
 
   // Delays in hundredths of a second, rounded so that they add up to the true duration.
   void PutDelay(uint32_t index) {
-    const auto at = [this](uint32_t frame) { return std::lround(100.0 * frame / format_.fps); };
+    const auto at = [this](uint32_t frame) {
+      return std::lround(100.0 * frame / format_.fps.Value());
+    };
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.DelayTime = static_cast<int>(std::max(1L, at(index + 1) - at(index)));

@@ -49,6 +49,20 @@ std::unique_ptr<GlFunctions> LoadFunctions(const GlLookup& lookup) {
   return gl;
 }
 
+// Drivers whose framebuffers live in host memory.
+const char* const kSoftwareRenderers[] = {"llvmpipe", "softpipe"};
+
+bool ReadsStraightFromHostMemory() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (renderer == nullptr || extensions == nullptr) return false;
+  if (std::strstr(extensions, "GL_MESA_pack_invert") == nullptr) return false;
+  for (const char* software : kSoftwareRenderers) {
+    if (std::strstr(renderer, software) != nullptr) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void CheckSizeLimit(uint32_t width, uint32_t height) {
@@ -66,12 +80,17 @@ void CheckSizeLimit(uint32_t width, uint32_t height) {
 }
 
 PixelReadback::PixelReadback(const GlLookup& lookup, uint32_t width, uint32_t height,
-                             size_t ringSize)
+                             size_t ringSize, ReadPath path)
     : gl_(LoadFunctions(lookup)),
       width_(width),
       height_(height),
       ringSize_(std::clamp<size_t>(ringSize, 2, 8)) {
   while (glGetError() != GL_NO_ERROR) {
+  }
+  if (path == ReadPath::kAutomatic && ReadsStraightFromHostMemory()) {
+    direct_ = true;
+    ringSize_ = 1;
+    return;
   }
   const size_t frameBytes = static_cast<size_t>(width) * height * 4;
   gl_->genBuffers(static_cast<GLsizei>(ringSize_), buffers_);
@@ -95,10 +114,14 @@ PixelReadback::~PixelReadback() {
   for (void*& fence : fences_) {
     if (fence != nullptr) gl_->deleteSync(static_cast<GLsync>(fence));
   }
-  gl_->deleteBuffers(static_cast<GLsizei>(ringSize_), buffers_);
+  if (!direct_) gl_->deleteBuffers(static_cast<GLsizei>(ringSize_), buffers_);
 }
 
 void PixelReadback::StartReadback() {
+  if (direct_) {
+    ++pending_;
+    return;
+  }
   const size_t slot = (next_ + pending_) % ringSize_;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   gl_->bindBuffer(GL_PIXEL_PACK_BUFFER, buffers_[slot]);
@@ -111,6 +134,15 @@ void PixelReadback::StartReadback() {
 }
 
 void PixelReadback::FinishOldest(uint8_t* rgba) {
+  if (direct_) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    --pending_;
+    return;
+  }
   const size_t slot = next_;
   auto fence = static_cast<GLsync>(fences_[slot]);
   while (gl_->clientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000u) ==

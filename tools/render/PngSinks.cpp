@@ -47,12 +47,12 @@ class PngSequenceSink : public FrameSink {
   PngSequenceSink(const std::string& pattern, const FrameFormat& format)
       : pattern_(pattern), format_(format) {
     // The first file is opened now to find an unwritable folder before rendering.
-    files_.push_back(std::make_unique<StagedFile>(SequenceName(pattern_, 0)));
+    files_.push_back(std::make_unique<StagedFile>(Name(0)));
   }
 
   void Write(const uint8_t* rgba, uint32_t index) override {
     if (index >= files_.size()) {
-      files_.push_back(std::make_unique<StagedFile>(SequenceName(pattern_, index)));
+      files_.push_back(std::make_unique<StagedFile>(Name(index)));
     }
     StagedFile& file = *files_[index];
     try {
@@ -79,6 +79,11 @@ class PngSequenceSink : public FrameSink {
   }
 
  private:
+  // Names follow the frame number, so that ranges rendered apart line up.
+  std::string Name(uint32_t index) const {
+    return SequenceName(pattern_, static_cast<uint32_t>(format_.firstNumber) + index);
+  }
+
   std::string pattern_;
   FrameFormat format_;
   std::vector<std::unique_ptr<StagedFile>> files_;

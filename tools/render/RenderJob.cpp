@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "EncoderThread.h"
 #include "FrameSink.h"
+#include "FrameTimer.h"
 #include "LoopCrossfade.h"
 #include "ParameterAssignment.h"
 #include "ParameterListing.h"
@@ -28,8 +27,8 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-// Pixel buffers in flight between drawing and reading.
-constexpr size_t kReadbackRing = 3;
+// Pixel buffers between drawing and reading: three frames in flight.
+constexpr size_t kReadbackRing = 4;
 // Host memory the encoder queue may hold, in bytes.
 constexpr size_t kQueueBudget = size_t{256} << 20;
 
@@ -99,18 +98,19 @@ struct RenderResult {
 // outputFrames: the frames the sink holds once it got the given number of drawn frames.
 RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plugin,
                           const std::vector<ParameterAssignment>& assignments,
-                          const FrameFormat& format, FrameSink& sink,
+                          const FrameFormat& format, FrameTimer& timer, FrameSink& sink,
                           const std::function<uint32_t(uint32_t)>& outputFrames) {
   RenderResult result;
   std::unique_ptr<EglHost> host = MakeHost(options, format);
   PixelReadback readback([&host](const char* name) { return host->ProcAddress(name); },
                          format.width, format.height, kReadbackRing);
   PluginInstance instance(plugin, format.width, format.height);
+  timer.Start();
 
   const size_t frameBytes = static_cast<size_t>(format.width) * format.height * 4;
   const size_t capacity = std::clamp<size_t>(kQueueBudget / frameBytes, 2, 8);
   EncoderThread encoder(sink, frameBytes, capacity);
-  Progress progress(stderr, format.frameCount, format.fps, options.quiet);
+  Progress progress(stderr, format.frameCount, format.fps.Value(), options.quiet);
 
   const auto readOldest = [&readback, &encoder, &options](uint32_t index) {
     std::vector<uint8_t> buffer = encoder.TakeBuffer();
@@ -119,10 +119,7 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
     encoder.Push(std::move(buffer), index);
   };
 
-  const bool hostTime = plugin.capabilities().acceptsHostTime;
-  const auto start = std::chrono::steady_clock::now();
   uint32_t readIndex = 0;
-  uint32_t lateFrames = 0;  // drawn more than a frame period after their moment
   for (uint32_t frame = 0; frame < format.frameCount; ++frame) {
     InterruptForTests(frame);
     // Ctrl-C: the frames drawn so far are finished into the output.
@@ -130,21 +127,7 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
       result.interrupted = true;
       break;
     }
-    const double seconds = frame / format.fps;
-    if (hostTime) {
-      if (!instance.SetTime(seconds)) {
-        throw ToolError("setting time",
-                        "the plugin refused code 20 at frame " + std::to_string(frame));
-      }
-    } else {
-      // The plugin reads its own clock: draw each frame at its moment.
-      const auto moment = start + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      std::chrono::duration<double>(seconds));
-      std::this_thread::sleep_until(moment);
-      const double late =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - moment).count();
-      if (late > 1.0 / format.fps) ++lateFrames;
-    }
+    timer.BeforeFrame(frame, instance);
     if (!host->BindTarget()) throw ToolError("binding framebuffer", host->Error());
     host->Clear(0.0f, 0.0f, 0.0f, 0.0f);
     if (frame == 0) {
@@ -161,15 +144,16 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
     }
     // The plugin may leave other bindings behind; read from the target.
     if (!host->BindTarget()) throw ToolError("binding framebuffer", host->Error());
-    if (readback.Pending() == readback.RingSize()) readOldest(readIndex++);
     readback.StartReadback();
     result.drawn = frame + 1;
+    if (readback.Pending() == readback.RingSize()) readOldest(readIndex++);
     progress.Update(frame + 1);
   }
   while (readback.Pending() > 0) readOldest(readIndex++);
   // An interruption before the first output frame leaves nothing rather than an empty file.
   if (outputFrames(result.drawn) > 0) encoder.Finish();
   progress.Done();
+  const uint32_t lateFrames = timer.LateFrames();
   if (lateFrames > 0 && !options.quiet) {
     fprintf(stderr,
             "vantorel-render: warning: %u of %u frames were drawn more than 1/fps late, so the "
@@ -219,11 +203,12 @@ double ShownGifRate(double fps, uint32_t frames) {
 void WarnAboutOutput(const RenderOptions& options, const OutputPlan& plan,
                      const FrameFormat& format) {
   for (const std::string& warning : plan.warnings) Warn(options, warning);
-  if (plan.kind == OutputKind::kGif && format.fps > 50.0 && format.frameCount > 1) {
-    Warn(options, plan.path + ": at " + Number(format.fps) +
+  const double fps = format.fps.Value();
+  if (plan.kind == OutputKind::kGif && fps > 50.0 && format.frameCount > 1) {
+    Warn(options, plan.path + ": at " + Number(fps) +
                       " fps GIF frames last under 2/100 s, which browsers show for 1/10 s: the "
                       "GIF plays at about " +
-                      Number(std::round(ShownGifRate(format.fps, format.frameCount) * 10) / 10) +
+                      Number(std::round(ShownGifRate(fps, format.frameCount) * 10) / 10) +
                       " fps; use --fps 50 or less");
   }
 }
@@ -271,20 +256,34 @@ int RunRender(const RenderOptions& given) {
   }
   const std::vector<ParameterAssignment> assignments = ResolveAssignments(&options, plugin);
   WarnAboutValues(options, plugin, assignments);
+  // A preset's moment is where the render starts unless the command line says otherwise.
+  if (options.presetStart && options.startNs < 0 && options.startFrame == 0) {
+    if (*options.presetStart > 1e6) {
+      throw ToolError("reading preset", options.presetPath + ": time beyond 1000000 seconds");
+    }
+    options.startNs = std::llround(*options.presetStart * static_cast<double>(kNsPerSecond));
+    options.Timeline().CheckReaches(options.FrameCount() - 1);
+  }
   const Size size = ParseSize(options.size);
   FrameFormat format;
   format.width = size.width;
   format.height = size.height;
   format.fps = options.fps;
-  format.rate = RationalFromDouble(options.fps);
   format.frameCount = options.FrameCount();
+  format.firstNumber = options.Timeline().FirstNumber();
+  // The plugin's clock is set before an instance starts it.
+  FrameTimer timer(plugin, options.Timeline(), options.exactClock, options.dateNs);
+  if (!timer.Warning().empty() && !options.quiet) {
+    fprintf(stderr, "vantorel-render: warning: %s\n", timer.Warning().c_str());
+  }
   // Pictures carry the values they were drawn with, so that any of them can be rendered again;
-  // the moment only where the frame's time is exact.
+  // the moment only where the frame's time is exact (a crossfaded frame has two).
   const std::vector<ParameterValue> values = ApplyAssignments(plugin, assignments);
-  const bool exactTime = plugin.capabilities().acceptsHostTime;
-  format.describeFrame = [&plugin, values, exactTime, fps = format.fps](uint32_t index) {
+  const bool exactTime = timer.mode() != TimeMode::kRealTime && options.CrossfadeFrames() == 0;
+  format.describeFrame = [&plugin, values, exactTime,
+                          timeline = options.Timeline()](uint32_t index) {
     const std::optional<double> time =
-        exactTime ? std::optional<double>(index / fps) : std::nullopt;
+        exactTime ? std::optional<double>(timeline.FrameSeconds(index)) : std::nullopt;
     return FormatPreset(plugin.identity(), plugin.parameters(), values, time);
   };
   OutputPlan plan = PlanOutput(options.output, options.format, options.codec);
@@ -298,7 +297,7 @@ int RunRender(const RenderOptions& given) {
     return CrossfadeOutputFrames(drawn, format.frameCount, options.CrossfadeFrames());
   };
   const RenderResult result =
-      RenderFrames(options, plugin, assignments, drawing, *sink, outputFrames);
+      RenderFrames(options, plugin, assignments, drawing, timer, *sink, outputFrames);
   const char* where = plan.toStdout ? "standard output" : plan.path.c_str();
   if (result.interrupted) {
     const uint32_t kept = outputFrames(result.drawn);

@@ -4,19 +4,48 @@
 #include <cmath>
 
 #include "PluginLocation.h"
+#include "ToolError.h"
 #include "VantorelVersion.h"
 
 namespace vtool {
 
 uint32_t RenderOptions::FrameCount() const {
   if (frames > 0) return frames;
-  if (duration > 0.0) return static_cast<uint32_t>(std::max(1.0, std::ceil(duration * fps)));
+  if (duration > 0.0) {
+    return static_cast<uint32_t>(std::max(1.0, std::ceil(duration * fps.Value())));
+  }
   return 1;
 }
 
 uint32_t RenderOptions::CrossfadeFrames() const {
-  return static_cast<uint32_t>(std::lround(loopCrossfade * fps));
+  return static_cast<uint32_t>(std::lround(loopCrossfade * fps.Value()));
 }
+
+FrameTimeline RenderOptions::Timeline() const {
+  if (startNs >= 0) return FrameTimeline::AtTime(fps, startNs);
+  return FrameTimeline::AtFrame(fps, startFrame);
+}
+
+namespace {
+
+// The texts of the time options, turned into values once the command line is read.
+struct TimeTexts {
+  std::string fps = "30";
+  std::string start;
+  std::string date;
+  std::string clock = "exact";
+};
+
+// Throws ToolError naming the option.
+void ReadTimeOptions(const TimeTexts& texts, RenderOptions* options) {
+  options->fps = ParseRate(texts.fps);
+  options->exactClock = texts.clock == "exact";
+  if (!texts.start.empty()) options->startNs = ParseSeconds(texts.start);
+  if (!texts.date.empty()) options->dateNs = ParseDate(texts.date);
+  options->Timeline().CheckReaches(options->FrameCount() - 1);
+}
+
+}  // namespace
 
 int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   CLI::App app{
@@ -34,7 +63,24 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   auto* duration = app.add_option("--duration", options->duration, "Length in seconds")
                        ->check(CLI::Range(1e-6, 1e6));
   frames->excludes(duration);
-  app.add_option("--fps", options->fps, "Frames per second")->check(CLI::Range(0.01, 1000.0));
+  TimeTexts times;
+  app.add_option("--fps", times.fps, "Frames per second: 30, 29.97, 30000/1001 (0.01 to 1000)");
+  auto* start =
+      app.add_option("--start", times.start, "Time of the first frame in seconds, e.g. 5 or 2.25");
+  auto* startFrame =
+      app.add_option("--start-frame", options->startFrame,
+                     "Number of the first frame; it is drawn at NUMBER/fps seconds and sequence "
+                     "names count from it")
+          ->check(CLI::Range(int64_t{0}, kMaxStartFrame));
+  start->excludes(startFrame);
+  app.add_option("--clock", times.clock,
+                 "exact: the plugin's own clock reads each frame's time and frames are drawn as "
+                 "fast as possible; real: frames are drawn in real time, 1/fps apart")
+      ->check(CLI::IsMember({"exact", "real"}));
+  app.add_option("--date", times.date,
+                 "Date and time the plugin's clock shows at time 0, ISO 8601 "
+                 "(2026-12-12T18:30:00, with Z or +01:00 for UTC offsets; local time without); "
+                 "default: now");
   app.add_option("--set", options->assignments,
                  "Parameter value as NAME=VALUE; NAME as the host reads it (case ignored) or "
                  "the index; repeatable");
@@ -75,22 +121,32 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       ->check(CLI::IsMember({"auto", "surfaceless", "device"}));
   app.add_flag("-q,--quiet", options->quiet, "No progress and no summary on stderr");
   app.footer(
-      "Time: a plugin that declines host time (capability 5 is 0, as Vantorel does) animates on "
-      "its own clock, so frames are drawn in real time, one every 1/fps seconds; a plugin that "
-      "accepts host time is sent frame/fps seconds with code 20 and frames are drawn as fast "
-      "as possible.\n"
+      "Time: frame n is at n/fps seconds. A plugin that declines host time (capability 5 is 0, "
+      "as Vantorel does) animates on its own clock: the renderer rebinds the plugin module's "
+      "clock functions so that it reads exactly that time (--clock exact), or, with --clock "
+      "real or when its clock cannot be rebound, draws frames in real time. A plugin that "
+      "accepts host time is sent the time with code 20. Either way frames are drawn as fast as "
+      "possible unless paced in real time.\n"
       "Ctrl-C finishes the output with the frames drawn so far (exit status 130); a failed "
       "write keeps the whole frames written before it.\n"
       "Examples:\n"
       "  vantorel-render --size 1280x720 --duration 5 -o clip.mp4\n"
+      "  vantorel-render --size 1920x1080 --start 5 -o still.png\n"
       "  vantorel-render --size 480x270 --duration 2 --supersample 2 -o clip.gif\n"
       "  vantorel-render --duration 4 --loop-crossfade 1 --codec hap -o loop.mov\n"
+      "  vantorel-render --fps 30000/1001 --start-frame 300 --frames 300 -o out_%05d.png\n"
       "  vantorel-render --preset vantorel-view-1.png --size 1920x1080 -o look.png\n"
       "  vantorel-render --frames 150 -o - --format y4m | ffplay -");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
+    fprintf(stderr, "vantorel-render: reading options: %s\n", error.what());
+    return 2;
+  }
+  try {
+    ReadTimeOptions(times, options);
+  } catch (const ToolError& error) {
     fprintf(stderr, "vantorel-render: reading options: %s\n", error.what());
     return 2;
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FrameTime.h"
+
 namespace vtool {
 
 struct RenderOptions {
@@ -13,7 +15,11 @@ struct RenderOptions {
   std::string size = "640x360";
   uint32_t frames = 0;    // 0: not given
   double duration = 0.0;  // 0: not given
-  double fps = 30.0;
+  Rational fps;
+  bool exactClock = true;  // --clock exact: the plugin's own clock reads each frame's time
+  int64_t startNs = -1;    // --start in nanoseconds; -1: not given
+  int64_t startFrame = 0;  // --start-frame
+  int64_t dateNs = -1;     // --date in nanoseconds since 1970 UTC; -1: now
   std::vector<std::string> assignments;
   std::string presetPath;  // a preset file or a PNG carrying one; --set values win over it
   // The moment the preset records, in seconds, once it is loaded: where the render starts
@@ -34,6 +40,8 @@ struct RenderOptions {
   uint32_t FrameCount() const;
   // Extra frames drawn past the end for --loop-crossfade.
   uint32_t CrossfadeFrames() const;
+  // When each frame is: from --start or --start-frame at --fps.
+  FrameTimeline Timeline() const;
 };
 
 // Parses the command line. Answers -1 to go on, otherwise the exit code (help shown, or a

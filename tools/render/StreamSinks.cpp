@@ -124,8 +124,8 @@ class Y4mSink : public FrameSink {
         fourFourFour ? " C444 XCOLORRANGE=FULL" : " C420jpeg XCOLORRANGE=LIMITED";
     const std::string header = "YUV4MPEG2 W" + std::to_string(format.width) + " H" +
                                std::to_string(format.height) + " F" +
-                               std::to_string(format.rate.num) + ":" +
-                               std::to_string(format.rate.den) + " Ip A1:1" + layout + "\n";
+                               std::to_string(format.fps.num) + ":" +
+                               std::to_string(format.fps.den) + " Ip A1:1" + layout + "\n";
     destination_.Put(header.data(), header.size());
   }
 
