@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace bench {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzedInput.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 struct SessionLimits {
   size_t maxSteps = 256;

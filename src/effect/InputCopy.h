@@ -1,7 +1,7 @@
 // Redrawing a host input into a texture of exactly its picture's size.
 #pragma once
 
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 // The share of an input's allocation that holds its picture.
 struct TexCoordScale {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 enum ParameterType : uint32_t { Boolean = 0, Standard = 10, Text = 100 };
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "framework/CFreeFrameGLPlugin.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 struct FFGLPluginRegistration {
   // Built once by a plugin's static registration at load; sets the registration pointer.

@@ -3,7 +3,7 @@
 
 #include "framework/CFreeFrameGLPlugin.h"
 #include "host/FFGLPluginRegistration.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace {
 

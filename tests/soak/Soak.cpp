@@ -17,7 +17,7 @@
 
 #include "common/EglHost.h"
 #include "effect/Vantorel.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace {
 

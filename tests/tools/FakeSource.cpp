@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace {
 

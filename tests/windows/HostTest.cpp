@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 #include "tests/windows/PluginLoader.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 class PluginLoader {
  public:

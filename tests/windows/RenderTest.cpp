@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PatternReference.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 #include "tests/windows/PluginLoader.h"
 #include "tests/windows/WglWindow.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace vtool {
 

@@ -13,7 +13,7 @@
 
 #include "EglContext.h"
 #include "effect/Vantorel.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 inline uint32_t Bits(float value) {
   uint32_t bits = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/CFreeFrameGLPlugin.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace {
 

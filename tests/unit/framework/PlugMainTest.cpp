@@ -10,7 +10,7 @@
 
 #include "CountingAllocator.h"
 #include "ProbePlugin.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace {
 

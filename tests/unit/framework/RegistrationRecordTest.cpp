@@ -5,7 +5,7 @@
 
 #include "CountingAllocator.h"
 #include "host/FFGLPluginRegistration.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 namespace {
 

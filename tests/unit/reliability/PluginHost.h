@@ -12,7 +12,7 @@
 
 #include "FakeClock.h"
 #include "RecordingGL.h"
-#include "host/FreeFrame.h"
+#include "abi/FreeFrame.h"
 
 inline uint32_t Bits(float value) {
   uint32_t bits = 0;
