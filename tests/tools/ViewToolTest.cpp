@@ -17,7 +17,8 @@ namespace {
 class ViewToolTest : public ::testing::Test {
  protected:
   // Runs the viewer in a fresh virtual screen; fails loudly when xvfb-run is missing.
-  ToolResult View(const std::vector<std::string>& args) {
+  ToolResult View(const std::vector<std::string>& args,
+                  const std::string& plugin = VANTOREL_PLUGIN) {
     const std::string xvfbRun = XVFB_RUN;
     if (xvfbRun.empty() || xvfbRun.find("NOTFOUND") != std::string::npos) {
       ADD_FAILURE() << "xvfb-run is not installed (apt-get install xvfb); the viewer needs an X "
@@ -25,7 +26,7 @@ class ViewToolTest : public ::testing::Test {
       return ToolResult{};
     }
     std::vector<std::string> all = {"-a",          "-s",       "-screen 0 640x480x24",
-                                    VANTOREL_VIEW, "--plugin", VANTOREL_PLUGIN};
+                                    VANTOREL_VIEW, "--plugin", plugin};
     all.insert(all.end(), args.begin(), args.end());
     return RunTool(xvfbRun, all);
   }
@@ -239,6 +240,18 @@ TEST_F(ViewToolTest, ScreenshotAtAMomentRendersIdentically) {
               0);
     EXPECT_NE(Read(origin).rgba, seen.rgba) << "the viewer drew time 0";
   }
+}
+
+TEST_F(ViewToolTest, APluginOnItsOwnClockRecordsNoMoment) {
+  // It reads no clock the viewer can redirect: the picture shows some real moment, not a known one.
+  const std::string shot = scratch_.File("own-clock.png");
+  const ToolResult run =
+      View({"--size", "64x48", "--screenshot-after", "2", "--screenshot", shot}, FAKE_SOURCE);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string text;
+  ASSERT_TRUE(vtool::ReadPngText(shot, vtool::kPresetPngKeyword, &text));
+  EXPECT_NE(text.find("[QFAK]\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("time="), std::string::npos) << text;
 }
 
 }  // namespace
