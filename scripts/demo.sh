@@ -19,15 +19,7 @@ look=(--set Speed=0.1 --set "Vortex Speed=0.3" --set "Vortex Frequence=0.6"
 # The still's moment: three seconds in, the vortex has turned well away from its start.
 still_time=3
 
-help=$("$render" --help)
-# Renderers without exact time can only draw a still at the start of the clock.
-if [[ $help == *--start* ]]; then
-  at=(--start "$still_time")
-else
-  at=()
-  echo "demo: this renderer has no --start yet; the still shows the first moment" >&2
-fi
-"$render" --quiet --size 1280x720 "${look[@]}" "${at[@]}" -o "$out_dir/vantorel.png" ||
+"$render" --quiet --size 1280x720 "${look[@]}" --start "$still_time" -o "$out_dir/vantorel.png" ||
   { echo "demo: rendering the still failed" >&2; exit 1; }
 echo "demo: still $(realpath "$out_dir/vantorel.png")"
 
@@ -35,11 +27,7 @@ echo "demo: still $(realpath "$out_dir/vantorel.png")"
   { echo "demo: rendering the GIF failed" >&2; exit 1; }
 echo "demo: GIF   $(realpath "$out_dir/vantorel.gif")"
 
-# H.264 in an .mp4 plays in browsers; only renderers that write video files directly make it.
-if [[ $help == *--crf* ]]; then
-  "$render" --size 1280x720 --duration 6 --fps 30 "${look[@]}" -o "$out_dir/vantorel.mp4" ||
-    { echo "demo: rendering the video failed" >&2; exit 1; }
-  echo "demo: video $(realpath "$out_dir/vantorel.mp4")"
-else
-  echo "demo: this renderer writes no .mp4 yet; skipped the video" >&2
-fi
+# H.264, yuv420p at video levels in an .mp4: what browsers play.
+"$render" --size 1280x720 --duration 6 --fps 30 "${look[@]}" -o "$out_dir/vantorel.mp4" ||
+  { echo "demo: rendering the video failed" >&2; exit 1; }
+echo "demo: video $(realpath "$out_dir/vantorel.mp4")"

@@ -118,4 +118,38 @@ TEST_F(PresetToolTest, SequenceFramesRecordTheirMomentWhereTimeIsExact) {
       << refused.err;
 }
 
+TEST_F(PresetToolTest, APresetsMomentIsTheStartUnlessTheCommandLineGivesOne) {
+  const std::string preset =
+      Write("moment.preset", "[QTRV]\nSpeed=0.5\nVortex Speed=0.3\ntime=2.5\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* start;  // the time the first frame must be drawn at
+  };
+  const Case kCases[] = {
+      {{}, "2.5"},
+      {{"--start", "1"}, "1"},
+      {{"--start-frame", "3", "--fps", "10"}, "0.3"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.start);
+    const std::string fromPreset = scratch_.File("preset.png");
+    std::vector<std::string> args = {"--quiet", "--size", "96x64", "--preset", preset};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", fromPreset});
+    const ToolResult run = RunTool(VANTOREL_RENDER, args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string text;
+    ASSERT_TRUE(vtool::ReadPngText(fromPreset, vtool::kPresetPngKeyword, &text));
+    EXPECT_NE(text.find("\ntime=" + std::string(c.start) + "\n"), std::string::npos) << text;
+
+    // The same picture as the values and the start given on the command line.
+    const std::string direct = scratch_.File("direct.png");
+    ASSERT_EQ(RunTool(VANTOREL_RENDER, {"--quiet", "--size", "96x64", "--set", "Speed=0.5", "--set",
+                                        "Vortex Speed=0.3", "--start", c.start, "-o", direct})
+                  .exitCode,
+              0);
+    EXPECT_EQ(Read(fromPreset).rgba, Read(direct).rgba) << "differs from --start " << c.start;
+  }
+}
+
 }  // namespace

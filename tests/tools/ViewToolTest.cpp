@@ -1,12 +1,15 @@
 // The viewer under a virtual X server: its own screenshot action must catch the pattern.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "PatternMatch.h"
 #include "Pictures.h"
+#include "PngFile.h"
+#include "Preset.h"
 #include "ToolRun.h"
 
 namespace {
@@ -14,7 +17,8 @@ namespace {
 class ViewToolTest : public ::testing::Test {
  protected:
   // Runs the viewer in a fresh virtual screen; fails loudly when xvfb-run is missing.
-  ToolResult View(const std::vector<std::string>& args) {
+  ToolResult View(const std::vector<std::string>& args,
+                  const std::string& plugin = VANTOREL_PLUGIN) {
     const std::string xvfbRun = XVFB_RUN;
     if (xvfbRun.empty() || xvfbRun.find("NOTFOUND") != std::string::npos) {
       ADD_FAILURE() << "xvfb-run is not installed (apt-get install xvfb); the viewer needs an X "
@@ -22,7 +26,7 @@ class ViewToolTest : public ::testing::Test {
       return ToolResult{};
     }
     std::vector<std::string> all = {"-a",          "-s",       "-screen 0 640x480x24",
-                                    VANTOREL_VIEW, "--plugin", VANTOREL_PLUGIN};
+                                    VANTOREL_VIEW, "--plugin", plugin};
     all.insert(all.end(), args.begin(), args.end());
     return RunTool(xvfbRun, all);
   }
@@ -171,6 +175,83 @@ TEST_F(ViewToolTest, PresetOnTheCommandLineIsReadLikeTheRenderers) {
                              ":3: \"Speed\" set again (first on line 2)"),
             std::string::npos)
       << refused.err;
+}
+
+TEST_F(ViewToolTest, ScreenshotAtAMomentRendersIdentically) {
+  // Paused at a preset's moment, or running: the screenshot records when, and the renderer
+  // draws that moment from the picture's own preset.
+  const std::string preset = scratch_.File("moment.preset");
+  std::ofstream(preset) << "[QTRV]\nSpeed=0.5\nVortex Speed=0.3\ntime=2.5\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* keys;  // pressed during the run: "FRAME:KEY,..."
+    const char* time;  // the moment the screenshot must record, or empty: any
+  };
+  const Case kCases[] = {
+      {"paused", {"--preset", preset, "--screenshot-after", "4"}, "", "2.5"},
+      // The live picture keeps Speed 0.5's phase after R resets Speed: not what the values say.
+      {"paused after a reset", {"--preset", preset, "--screenshot-after", "4"}, "2:R", "2.5"},
+      {"stepped back and forth",
+       {"--preset", preset, "--screenshot-after", "7"},
+       "2:Left,3:Left,4:Left,5:Right",
+       "2.4333333333333336"},
+      {"running",
+       {"--set", "Speed=0.5", "--set", "Vortex Speed=0.3", "--screenshot-after", "6"},
+       "",
+       ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string shot = scratch_.File(std::string(c.name) + ".png");
+    std::vector<std::string> args = {"--size", "160x100", "--screenshot", shot};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    setenv("VANTOREL_VIEW_TEST_KEYS", c.keys, 1);
+    const ToolResult view = View(args);
+    unsetenv("VANTOREL_VIEW_TEST_KEYS");
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    std::string text;
+    ASSERT_TRUE(vtool::ReadPngText(shot, vtool::kPresetPngKeyword, &text));
+    const size_t at = text.find("\ntime=");
+    ASSERT_NE(at, std::string::npos) << "no moment recorded: " << text;
+    if (*c.time != '\0') {
+      EXPECT_NE(text.find("\ntime=" + std::string(c.time) + "\n"), std::string::npos) << text;
+    }
+
+    const std::string rendered = scratch_.File("rendered.png");
+    const ToolResult render = RunTool(
+        VANTOREL_RENDER, {"--quiet", "--size", "160x100", "--preset", shot, "-o", rendered});
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    const Picture seen = Read(shot);
+    const Picture again = Read(rendered);
+    ASSERT_EQ(again.rgba.size(), seen.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < seen.rgba.size(); ++i) {
+      differing += i % 4 != 3 && seen.rgba[i] != again.rgba[i];
+    }
+    EXPECT_EQ(differing, 0u) << "RGB bytes differing between the viewer's picture at "
+                             << text.substr(at + 1) << " and the renderer's";
+
+    // The moment shows: time 0 is another picture.
+    const std::string origin = scratch_.File("origin.png");
+    ASSERT_EQ(RunTool(VANTOREL_RENDER, {"--quiet", "--size", "160x100", "--preset", shot, "--start",
+                                        "0", "-o", origin})
+                  .exitCode,
+              0);
+    EXPECT_NE(Read(origin).rgba, seen.rgba) << "the viewer drew time 0";
+  }
+}
+
+TEST_F(ViewToolTest, APluginOnItsOwnClockRecordsNoMoment) {
+  // It reads no clock the viewer can redirect: the picture shows some real moment, not a known one.
+  const std::string shot = scratch_.File("own-clock.png");
+  const ToolResult run =
+      View({"--size", "64x48", "--screenshot-after", "2", "--screenshot", shot}, FAKE_SOURCE);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string text;
+  ASSERT_TRUE(vtool::ReadPngText(shot, vtool::kPresetPngKeyword, &text));
+  EXPECT_NE(text.find("[QFAK]\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("time="), std::string::npos) << text;
 }
 
 }  // namespace

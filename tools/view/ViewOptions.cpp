@@ -43,7 +43,8 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   app.footer(
       "Keys: R reset to defaults, S or F12 screenshot (the picture without the panel, carrying "
       "the values as a preset), P save a preset, F or F11 fullscreen, H or Tab show/hide the "
-      "panel, Space pause, Left/Right step one frame, Q or Esc quit.\n"
+      "panel, Space pause, Left/Right step one frame (1/30 s), Q or Esc quit. Screenshots and "
+      "presets record the moment as time=SECONDS; a preset with one opens paused there.\n"
       "Examples:\n"
       "  vantorel-view --set Size=0.33 --set \"Linear Scale=1\"\n"
       "  vantorel-view --preset vantorel-view-1.preset\n"

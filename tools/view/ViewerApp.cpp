@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "NumberedFile.h"
@@ -31,6 +34,34 @@ using UseProgramFunction = void (*)(unsigned);
 using ActiveTextureFunction = void (*)(unsigned);
 
 constexpr const char* kSavePrefix = "vantorel-view-";
+
+// Tests press keys at known frames: "FRAME:KEY,..." with KEY one of the names below.
+std::vector<std::pair<uint32_t, int>> KeysForTests() {
+  struct Named {
+    const char* name;
+    int key;
+  };
+  static constexpr Named kKeys[] = {{"R", GLFW_KEY_R},
+                                    {"Space", GLFW_KEY_SPACE},
+                                    {"Left", GLFW_KEY_LEFT},
+                                    {"Right", GLFW_KEY_RIGHT}};
+  std::vector<std::pair<uint32_t, int>> presses;
+  const char* text = std::getenv("VANTOREL_VIEW_TEST_KEYS");
+  if (text == nullptr) return presses;
+  std::string rest = text;
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string item = rest.substr(0, comma);
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    const size_t colon = item.find(':');
+    if (colon == std::string::npos) continue;
+    const auto frame = static_cast<uint32_t>(std::strtoul(item.c_str(), nullptr, 10));
+    for (const Named& named : kKeys) {
+      if (item.substr(colon + 1) == named.name) presses.emplace_back(frame, named.key);
+    }
+  }
+  return presses;
+}
 
 bool Exists(const std::string& path) {
   struct stat status {};
@@ -157,6 +188,8 @@ bool ViewerApp::FollowSurface() {
   if (instance_ != nullptr && width == surfaceWidth_ && height == surfaceHeight_) return true;
   // A new viewport needs a new instance; the panel keeps the values and sends them again.
   instance_.reset();
+  // Like the renderer's, the instance starts at the origin and its first frame jumps to now.
+  time_->SetNow(0.0);
   instance_ = std::make_unique<PluginInstance>(plugin_, static_cast<uint32_t>(width),
                                                static_cast<uint32_t>(height));
   surfaceWidth_ = width;
@@ -185,7 +218,33 @@ void ViewerApp::DrawPlugin() {
   glViewport(0, 0, surfaceWidth_, surfaceHeight_);
 }
 
+void ViewerApp::DrawMomentAfresh(double seconds) {
+  // A new instance's first frame, as the renderer draws at its start: no history of Speed
+  // changes or backward steps, only the values and the moment.
+  time_->SetNow(0.0);
+  PluginInstance fresh(plugin_, static_cast<uint32_t>(surfaceWidth_),
+                       static_cast<uint32_t>(surfaceHeight_));
+  time_->SetNow(seconds);
+  const std::vector<ParameterValue>& values = panel_.values();
+  for (uint32_t index = 0; index < values.size(); ++index) {
+    if (!fresh.SetParameter(index, values[index])) {
+      throw ToolError("saving screenshot", "the plugin refused the value for \"" +
+                                               plugin_.parameters()[index].name + "\"");
+    }
+  }
+  glViewport(0, 0, surfaceWidth_, surfaceHeight_);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const bool drawn = fresh.DrawFrame(0);
+  RestoreFixedFunctionState();
+  glViewport(0, 0, surfaceWidth_, surfaceHeight_);
+  if (!drawn) throw ToolError("saving screenshot", "the plugin failed to draw the moment");
+}
+
 void ViewerApp::TakeScreenshot() {
+  // The picture must be the one its preset renders to, whatever the live instance went through.
+  const std::optional<double> moment = playback_.Moment();
+  if (moment) DrawMomentAfresh(*moment);
   const auto width = static_cast<uint32_t>(surfaceWidth_);
   const auto height = static_cast<uint32_t>(surfaceHeight_);
   const size_t stride = static_cast<size_t>(width) * 4;
@@ -199,7 +258,7 @@ void ViewerApp::TakeScreenshot() {
   }
   // The picture carries the values it shows, so vantorel-render --preset can draw it again.
   const PngText text{kPresetPngKeyword, FormatPreset(plugin_.identity(), plugin_.parameters(),
-                                                     panel_.values(), playback_.Moment())};
+                                                     panel_.values(), moment)};
   const FileWriter write = [&](FILE* stream, const std::string& name) {
     WritePng(stream, name, width, height, upright.data(), text);
   };
@@ -257,8 +316,12 @@ void ViewerApp::Run() {
   uint32_t frame = 0;
   const uint32_t lastSave = std::max(options_.screenshotAfter, options_.presetAfter);
   double lastTime = glfwGetTime();
+  const std::vector<std::pair<uint32_t, int>> testKeys = KeysForTests();
   while (!glfwWindowShouldClose(window_)) {
     glfwPollEvents();
+    for (const auto& [at, key] : testKeys) {
+      if (at == frame + 1) HandleKey(key, false);
+    }
     if (!FollowSurface()) {
       glfwWaitEvents();
       continue;

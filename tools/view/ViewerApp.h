@@ -32,6 +32,8 @@ class ViewerApp {
   // Makes a new instance when the drawing surface changed size; false while it is empty.
   bool FollowSurface();
   void DrawPlugin();
+  // Draws the plugin at `seconds` from a new instance into the back buffer. Throws ToolError.
+  void DrawMomentAfresh(double seconds);
   void TakeScreenshot();
   void SavePreset();
   void CopySettings();
