@@ -10,6 +10,10 @@
 
 namespace vtool {
 
+// The monotonic reading at time 0: any fixed value will do, a plugin only takes differences;
+// a fixed one makes runs repeat exactly.
+constexpr int64_t kMonotonicOriginNs = int64_t{1000} * 1000000000;
+
 // What a redirected read answers, in nanoseconds.
 struct VirtualNow {
   int64_t monotonicNs = 0;  // steady clocks: CLOCK_MONOTONIC, _RAW, _COARSE, BOOTTIME

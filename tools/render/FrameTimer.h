@@ -45,7 +45,5 @@ class FrameTimer {
   uint32_t lateFrames_ = 0;
 };
 
-// The monotonic clock's reading at time 0: a fixed value, so that runs repeat exactly.
-constexpr int64_t kMonotonicOriginNs = int64_t{1000} * kNsPerSecond;
 
 }  // namespace vtool

@@ -9,8 +9,6 @@ namespace vtool {
 namespace {
 
 constexpr int64_t kNsPerSecond = 1000000000;
-// The monotonic reading at time 0: any fixed value will do, the plugin only takes differences.
-constexpr int64_t kMonotonicOriginNs = int64_t{1000} * kNsPerSecond;
 
 // The plugin's clock rebound to the viewer's time; the date starts at the real one.
 class RedirectedTime : public PluginTime {
