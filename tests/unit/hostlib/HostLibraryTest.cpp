@@ -8,6 +8,7 @@
 #include "vantorel/host/Description.h"
 #include "vantorel/host/Instance.h"
 #include "vantorel/host/Module.h"
+#include "vantorel/host/RowFlip.h"
 
 namespace vantorel::host {
 namespace {
@@ -212,6 +213,16 @@ TEST_F(HostLibraryTest, ModuleReportsAFileThatCannotBeLoaded) {
   EXPECT_FALSE(module.Open("/nonexistent/plugin.so", &error));
   EXPECT_NE(error.find("/nonexistent/plugin.so"), std::string::npos) << error;
   EXPECT_FALSE(module.entry());
+}
+
+TEST(RowFlipTest, ReversesRowsAndKeepsEachRowsBytes) {
+  const uint8_t picture[] = {1, 2, 3, 4, 5, 6};  // three rows of two bytes
+  uint8_t flipped[6] = {};
+  CopyRowsFlipped(picture, flipped, 2, 3);
+  EXPECT_EQ(std::vector<uint8_t>(flipped, flipped + 6), (std::vector<uint8_t>{5, 6, 3, 4, 1, 2}));
+  uint8_t untouched = 9;
+  CopyRowsFlipped(picture, &untouched, 2, 0);
+  EXPECT_EQ(untouched, 9) << "no rows, no bytes written";
 }
 
 }  // namespace
