@@ -1,13 +1,14 @@
 #include "BarePattern.h"
 
-#include "common/EglHost.h"
 #include "effect/PatternSources.h"
+#include "vantorel/host/EglHost.h"
 
 namespace bench {
 namespace {
 
 template <typename Function>
-bool Resolve(const vtool::EglHost& host, Function* slot, const char* name, std::string* error) {
+bool Resolve(const vantorel::host::EglHost& host, Function* slot, const char* name,
+             std::string* error) {
   *slot = reinterpret_cast<Function>(host.ProcAddress(name));
   if (*slot == nullptr && error->empty()) *error = std::string("the context lacks ") + name;
   return *slot != nullptr;
@@ -15,7 +16,7 @@ bool Resolve(const vtool::EglHost& host, Function* slot, const char* name, std::
 
 }  // namespace
 
-BarePattern::BarePattern(const vtool::EglHost& host, const PatternValues& values,
+BarePattern::BarePattern(const vantorel::host::EglHost& host, const PatternValues& values,
                          const char* fragmentSource)
     : values_(values) {
   if (!Load(host)) return;
@@ -47,7 +48,7 @@ BarePattern::~BarePattern() {
   if (program_ != 0) deleteProgram_(program_);
 }
 
-bool BarePattern::Load(const vtool::EglHost& host) {
+bool BarePattern::Load(const vantorel::host::EglHost& host) {
   std::string* e = &error_;
   Resolve(host, &createShader_, "glCreateShader", e);
   Resolve(host, &shaderSource_, "glShaderSource", e);

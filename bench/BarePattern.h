@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace vtool {
+namespace vantorel::host {
 class EglHost;
 }
 
@@ -27,7 +27,8 @@ struct PatternValues {
 class BarePattern {
  public:
   // Compiles and links the program in the host's current context; Error() says why it failed.
-  BarePattern(const vtool::EglHost& host, const PatternValues& values, const char* fragmentSource);
+  BarePattern(const vantorel::host::EglHost& host, const PatternValues& values,
+              const char* fragmentSource);
   ~BarePattern();
   BarePattern(const BarePattern&) = delete;
   BarePattern& operator=(const BarePattern&) = delete;
@@ -41,7 +42,7 @@ class BarePattern {
   void Draw(double seconds, float width, float height);
 
  private:
-  bool Load(const vtool::EglHost& host);
+  bool Load(const vantorel::host::EglHost& host);
   GLuint Compile(GLenum type, const char* source);
 
   PatternValues values_;

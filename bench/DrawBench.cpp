@@ -86,7 +86,7 @@ std::string ReadFile(const std::string& path) {
 
 class Race {
  public:
-  Race(const Options& options, const vtool::PluginLibrary& library, vtool::EglHost& host,
+  Race(const Options& options, const vtool::PluginLibrary& library, vantorel::host::EglHost& host,
        FFInstanceID id)
       : options_(options), library_(library), host_(host), id_(id) {
     frame_.inputCount = 0;
@@ -135,7 +135,7 @@ class Race {
 
   const Options& options_;
   const vtool::PluginLibrary& library_;
-  vtool::EglHost& host_;
+  vantorel::host::EglHost& host_;
   FFInstanceID id_;
   ProcessFrameRecord frame_{};
   std::vector<uint8_t> pixels_;
@@ -169,7 +169,7 @@ void Run(const Options& options) {
   if (!bench::ParseSize(options.size, &width, &height)) {
     throw vtool::ToolError("reading options", "size \"" + options.size + "\" is not WxH");
   }
-  vtool::EglHost host(width, height);
+  vantorel::host::EglHost host(width, height);
   if (!host.Ready()) throw vtool::ToolError("making OpenGL context", host.Error());
   vtool::PluginLibrary library(options.plugin);
   const FFInstanceID id = bench::Instantiate(library, host);

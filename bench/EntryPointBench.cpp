@@ -80,7 +80,7 @@ void Code8_PlugMain(benchmark::State& state) {
   Subjects& s = Get();
   ParameterPair pair{};
   pair.index = static_cast<uint32_t>(state.range(0));
-  pair.value.UIntValue = bench::Bits(0.25f);
+  pair.value.UIntValue = bench::BitsOf(0.25f);
   const FFMixed input = bench::Record(&pair);
   AllocationScope allocations(state);
   for (auto _ : state) benchmark::DoNotOptimize(s.entry(FF_SETPARAMETER, input, s.id));

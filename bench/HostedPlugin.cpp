@@ -69,7 +69,7 @@ FFMixed NoInput() {
   return input;
 }
 
-FFInstanceID Instantiate(const vtool::PluginLibrary& library, const vtool::EglHost& host) {
+FFInstanceID Instantiate(const vtool::PluginLibrary& library, const vantorel::host::EglHost& host) {
   ViewportRecord viewport{0, 0, static_cast<uint32_t>(host.Width()),
                           static_cast<uint32_t>(host.Height())};
   FFMixed input;

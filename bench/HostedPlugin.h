@@ -9,7 +9,7 @@
 
 #include "BarePattern.h"
 #include "PluginLibrary.h"
-#include "common/EglHost.h"
+#include "vantorel/host/EglHost.h"
 
 namespace bench {
 
@@ -30,6 +30,6 @@ double Seconds();
 FFMixed NoInput();
 
 // Code 18 at the host's size; 0 when the plugin refuses.
-FFInstanceID Instantiate(const vtool::PluginLibrary& library, const vtool::EglHost& host);
+FFInstanceID Instantiate(const vtool::PluginLibrary& library, const vantorel::host::EglHost& host);
 
 }  // namespace bench

@@ -17,12 +17,12 @@ FFInstanceID MakeRecordingInstance() {
   for (const char* name : uniforms) gl.SetUniformLocation(name, location++);
   gl.SetQuiet(true);
 
-  if (plugMain(FF_INITIALISE, Value(0), 0) != FF_SUCCESS) {
+  const vantorel::host::EntryPoint plugin(&plugMain);
+  if (plugin.Initialise() != FF_SUCCESS) {
     std::fprintf(stderr, "bench: initialising the plugin: code 1 failed\n");
     std::exit(1);
   }
-  const ViewportRecord viewport{0, 0, 1280, 720};
-  const FFResult id = plugMain(FF_INSTANTIATEGL, Record(&viewport), 0);
+  const FFResult id = plugin.Instantiate(1280, 720);
   if (id == FF_FAIL || id == 0) {
     std::fprintf(stderr, "bench: making an instance: code 18 failed\n");
     std::exit(1);

@@ -3,17 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "abi/FreeFrame.h"
+#include "vantorel/host/EntryPoint.h"
 
 namespace bench {
 
-inline uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using vantorel::host::BitsOf;
 
 inline FFMixed Value(uint32_t value) {
   FFMixed input;

@@ -19,7 +19,7 @@ double Median(std::vector<double> values) {
 }
 
 void Run(const std::string& pluginPath, int count) {
-  vtool::EglHost host(1280, 720);
+  vantorel::host::EglHost host(1280, 720);
   if (!host.Ready()) throw vtool::ToolError("making OpenGL context", host.Error());
   const double loadStart = bench::Seconds();
   vtool::PluginLibrary library(pluginPath);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "vantorel/host/FloatBits.h"
+
 class FuzzedInput {
  public:
   FuzzedInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -71,11 +73,7 @@ class FuzzedInput {
     return Word();
   }
 
-  static uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-  }
+  static uint32_t Bits(float value) { return vantorel::host::BitsOf(value); }
 
  private:
   uint32_t Below16(uint32_t limit) {

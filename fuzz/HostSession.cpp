@@ -92,20 +92,15 @@ void HostSession::Step() {
 }
 
 FFResult HostSession::Call(uint32_t code, FFMixed input, FFInstanceID id) {
-  return plugMain(code, input, id);
+  return plugin_.function()(code, input, id);
 }
 
 FFResult HostSession::CallValue(uint32_t code, uint32_t value, FFInstanceID id) {
-  FFMixed input;
-  input.PointerValue = nullptr;
-  input.UIntValue = value;
-  return Call(code, input, id);
+  return plugin_.Call(code, value, id);
 }
 
 FFResult HostSession::CallRecord(uint32_t code, const void* record, FFInstanceID id) {
-  FFMixed input;
-  input.PointerValue = const_cast<void*>(record);
-  return Call(code, input, id);
+  return plugin_.CallWith(code, record, id);
 }
 
 void HostSession::RawCall() {

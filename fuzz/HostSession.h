@@ -10,6 +10,7 @@
 
 #include "FuzzedInput.h"
 #include "abi/FreeFrame.h"
+#include "vantorel/host/EntryPoint.h"
 
 struct SessionLimits {
   size_t maxSteps = 256;
@@ -44,6 +45,8 @@ class HostSession {
   virtual void AfterInstantiate(FFInstanceID /*id*/) {}
 
   FuzzedInput& in_;
+  // The plugin linked into the fuzzer, called in-process.
+  const vantorel::host::EntryPoint plugin_{&plugMain};
   SessionLimits limits_;
 
   // A live identifier or 0, chosen from the bytes.

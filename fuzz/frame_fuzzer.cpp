@@ -15,8 +15,8 @@
 
 #include "FuzzedInput.h"
 #include "HostSession.h"
-#include "common/EglHost.h"
 #include "effect/Vantorel.h"
+#include "vantorel/host/EglHost.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr char kBrokenSource[] = "uniform float time; void main() { gl_FragColor
 constexpr const char* kSources[] = {kSamplingSource, kMainImageSource, kBrokenSource};
 
 struct Context {
-  std::unique_ptr<vtool::EglHost> host;
+  std::unique_ptr<vantorel::host::EglHost> host;
   std::vector<uint32_t> textures;
 };
 
@@ -60,7 +60,7 @@ GLuint MakeTexture(int width, int height) {
 Context& TheContext() {
   static Context* context = [] {
     auto* made = new Context;
-    made->host = std::make_unique<vtool::EglHost>(64, 64);
+    made->host = std::make_unique<vantorel::host::EglHost>(64, 64);
     if (!made->host->Ready()) {
       std::fprintf(stderr, "frame_fuzzer: no OpenGL context: %s\n", made->host->Error().c_str());
       std::exit(1);
@@ -78,7 +78,7 @@ void DrainErrors() {
 
 class ContextSession : public HostSession {
  public:
-  ContextSession(FuzzedInput& input, SessionLimits limits, vtool::EglHost& host)
+  ContextSession(FuzzedInput& input, SessionLimits limits, vantorel::host::EglHost& host)
       : HostSession(input, std::move(limits)), host_(host) {}
 
  protected:
@@ -126,7 +126,7 @@ class ContextSession : public HostSession {
   void AfterInstantiate(FFInstanceID /*id*/) override { DrainErrors(); }
 
  private:
-  vtool::EglHost& host_;
+  vantorel::host::EglHost& host_;
   GLint viewport_[4] = {0, 0, 64, 64};
 };
 

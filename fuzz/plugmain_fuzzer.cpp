@@ -137,11 +137,7 @@ class RecordingSession : public HostSession {
   void AfterInstantiate(FFInstanceID /*id*/) override { RecordingGL::Instance().ClearCalls(); }
 
  private:
-  static GLfloat FloatOf(uint32_t bits) {
-    GLfloat value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  }
+  static GLfloat FloatOf(uint32_t bits) { return vantorel::host::FloatOf(bits); }
 };
 
 }  // namespace

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "common/EglHost.h"
-#include "effect/Vantorel.h"
 #include "abi/FreeFrame.h"
+#include "effect/Vantorel.h"
+#include "vantorel/host/EglHost.h"
+#include "vantorel/host/EntryPoint.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ using IsObject = GLboolean(APIENTRYP)(GLuint);
 
 class Soak {
  public:
-  explicit Soak(vtool::EglHost& host) : host_(host) {
+  explicit Soak(vantorel::host::EglHost& host) : host_(host) {
     isFramebuffer_ = reinterpret_cast<IsObject>(host.ProcAddress("glIsFramebufferEXT"));
     isProgram_ = reinterpret_cast<IsObject>(host.ProcAddress("glIsProgram"));
     isShader_ = reinterpret_cast<IsObject>(host.ProcAddress("glIsShader"));
@@ -101,11 +102,8 @@ class Soak {
   }
 
   FFInstanceID Instantiate(bool sampling) {
-    const ViewportRecord viewport{0, 0, static_cast<uint32_t>(host_.Width()),
-                                  static_cast<uint32_t>(host_.Height())};
-    FFMixed input;
-    input.PointerValue = const_cast<ViewportRecord*>(&viewport);
-    const FFResult id = plugMain(FF_INSTANTIATEGL, input, 0);
+    const FFResult id = plugin_.Instantiate(static_cast<uint32_t>(host_.Width()),
+                                            static_cast<uint32_t>(host_.Height()));
     if (id == FF_FAIL) return 0;
     if (sampling) {
       auto* instance = static_cast<Vantorel*>(reinterpret_cast<CFreeFrameGLPlugin*>(id));
@@ -114,11 +112,7 @@ class Soak {
     return id;
   }
 
-  void Deinstantiate(FFInstanceID id) {
-    FFMixed input;
-    input.PointerValue = nullptr;
-    plugMain(FF_DEINSTANTIATEGL, input, id);
-  }
+  void Deinstantiate(FFInstanceID id) { plugin_.Deinstantiate(id); }
 
   // One frame with both inputs at the sizes of this step; false when the plugin failed it.
   bool Frame(FFInstanceID id, size_t step) {
@@ -131,9 +125,7 @@ class Soak {
     }
     const ProcessFrameRecord frame{2, entries, host_.Framebuffer()};
     host_.BindTarget();
-    FFMixed input;
-    input.PointerValue = const_cast<ProcessFrameRecord*>(&frame);
-    const FFResult result = plugMain(FF_PROCESSOPENGL, input, id);
+    const FFResult result = plugin_.ProcessFrame(id, frame);
     glFlush();
     return result == 0;
   }
@@ -151,7 +143,8 @@ class Soak {
     return name;
   }
 
-  vtool::EglHost& host_;
+  vantorel::host::EglHost& host_;
+  const vantorel::host::EntryPoint plugin_{&plugMain};
   IsObject isFramebuffer_ = nullptr;
   IsObject isProgram_ = nullptr;
   IsObject isShader_ = nullptr;
@@ -201,7 +194,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
 
-  vtool::EglHost host(options.size, options.size);
+  vantorel::host::EglHost host(options.size, options.size);
   if (!host.Ready()) {
     std::fprintf(stderr, "vantorel_soak: no OpenGL context: %s\n", host.Error().c_str());
     return 1;
@@ -263,9 +256,7 @@ int main(int argc, char** argv) {
     flat = Report("instance cycles", options.cycles, "cycles", Seconds(began), start, end) && flat;
   }
 
-  FFMixed none;
-  none.PointerValue = nullptr;
-  plugMain(FF_DEINITIALISE, none, 0);
+  vantorel::host::EntryPoint(&plugMain).Deinitialise();
   std::printf("%s\n", flat ? "flat" : "GREW");
   return flat ? 0 : 1;
 }

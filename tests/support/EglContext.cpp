@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 void EglContextTest::SetUp() {
-  host_ = std::make_unique<vtool::EglHost>(TargetWidth(), TargetHeight());
+  host_ = std::make_unique<vantorel::host::EglHost>(TargetWidth(), TargetHeight());
   ASSERT_TRUE(host_->Ready()) << "no OpenGL context for this test: " << host_->Error();
 }
 

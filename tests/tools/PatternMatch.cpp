@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "vantorel/host/RowFlip.h"
+
 namespace {
 
 constexpr int kTolerance = 3;
@@ -19,10 +21,7 @@ constexpr double kEdgeShare = 0.01;
   // The reference counts rows from the bottom, as OpenGL does; files start at the top.
   const size_t stride = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> bottomUp(picture.rgba.size());
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(bottomUp.data() + y * stride, picture.rgba.data() + (height - 1 - y) * stride,
-                stride);
-  }
+  vantorel::host::CopyRowsFlipped(picture.rgba.data(), bottomUp.data(), stride, picture.height);
   const PictureDifference d =
       CompareWithReference(params, bottomUp.data(), width, height, kTolerance);
   const int allowed = static_cast<int>(kEdgeShare * width * height);

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "PixelReadback.h"
-#include "common/EglHost.h"
+#include "vantorel/host/EglHost.h"
 
 namespace vtool {
 namespace {
+
+using vantorel::host::EglHost;
 
 constexpr uint32_t kWidth = 5;
 constexpr uint32_t kHeight = 4;

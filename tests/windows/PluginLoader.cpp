@@ -2,38 +2,20 @@
 
 #include <cstdint>
 
-PluginLoader::~PluginLoader() {
-  if (module != nullptr) FreeLibrary(module);
-}
-
 bool PluginLoader::Load(const std::string& path, std::string* error) {
-  module = LoadLibraryA(path.c_str());
-  if (module == nullptr) {
-    *error = "LoadLibrary(" + path + ") failed, error " + std::to_string(GetLastError());
-    return false;
-  }
-  entry =
-      reinterpret_cast<FFPlugMainFunc>(reinterpret_cast<void*>(GetProcAddress(module, "plugMain")));
-  if (entry == nullptr) {
-    *error = path + " exports no undecorated plugMain";
-    return false;
-  }
-  return true;
+  return module_.Open(path, error);
 }
 
 bool PluginLoader::Unload() {
-  entry = nullptr;
-  HMODULE loaded = module;
-  module = nullptr;
-  return loaded == nullptr || FreeLibrary(loaded) != 0;
+  return module_.Close();
 }
 
 bool PluginLoader::CallKeepsStackPointer(uint32_t code, FFMixed input,
                                          FFInstanceID instance) const {
 #if defined(__i386__)
   // Pushed and called by hand, so the compiler cannot repair a stack the callee left wrong.
-  const uint32_t frame[4] = {reinterpret_cast<uint32_t>(entry), code, input.UIntValue,
-                             static_cast<uint32_t>(instance)};
+  const uint32_t frame[4] = {reinterpret_cast<uint32_t>(module_.entry().function()), code,
+                             input.UIntValue, static_cast<uint32_t>(instance)};
   uint32_t result;
   uint32_t before;
   uint32_t after;

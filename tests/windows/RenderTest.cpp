@@ -12,6 +12,7 @@
 #include "abi/FreeFrame.h"
 #include "tests/windows/PluginLoader.h"
 #include "tests/windows/WglWindow.h"
+#include "vantorel/host/FloatBits.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ FFMixed Address(const void* record) {
   return mixed;
 }
 
-uint32_t Bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using vantorel::host::BitsOf;
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -73,7 +70,7 @@ class RenderTest : public ::testing::Test {
   void Set(uint32_t index, float value) {
     ParameterPair pair{};
     pair.index = index;
-    pair.value.UIntValue = Bits(value);
+    pair.value.UIntValue = BitsOf(value);
     EXPECT_EQ(Call(FF_SETPARAMETER, Address(&pair), instance), FF_SUCCESS) << "parameter " << index;
   }
 

@@ -10,17 +10,6 @@
 namespace vtool {
 namespace {
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -75,7 +64,7 @@ bool ResolveAssignment(const std::string& text, const std::vector<ParameterInfo>
 
   const ParameterInfo* found = nullptr;
   for (const ParameterInfo& parameter : parameters) {
-    if (SameIgnoringCase(parameter.name, name)) {
+    if (vantorel::host::SameIgnoringCase(parameter.name, name)) {
       found = &parameter;
       break;
     }

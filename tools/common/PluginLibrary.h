@@ -5,40 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "abi/FreeFrame.h"
+#include "vantorel/host/Description.h"
+#include "vantorel/host/Instance.h"
+#include "vantorel/host/Module.h"
 
 namespace vtool {
 
-struct PluginIdentity {
-  uint32_t apiMajor = 0;
-  uint32_t apiMinor = 0;
-  std::string uniqueId;  // the 4-byte identifier, up to its first zero byte
-  std::string name;      // the 16-byte name field, up to its first zero byte
-  uint32_t pluginType = 0;
-  bool hasExtendedInfo = false;
-  uint32_t pluginMajor = 0;
-  uint32_t pluginMinor = 0;
-  std::string description;
-  std::string about;
-};
-
-struct ParameterInfo {
-  uint32_t index = 0;
-  std::string name;  // as the host reads the 16-byte field
-  uint32_t type = FF_TYPE_STANDARD;
-  float defaultValue = 0.0f;  // float parameters
-  std::string defaultText;    // text parameters
-  bool IsText() const { return type == FF_TYPE_TEXT; }
-  bool IsSwitch() const { return type == FF_TYPE_BOOLEAN; }
-};
-
-// What the plugin says it can do (code 10).
-struct PluginCapabilities {
-  bool openGL = false;
-  bool acceptsHostTime = false;
-  uint32_t minimumInputs = 0;
-  uint32_t maximumInputs = 0;
-};
+using vantorel::host::ParameterInfo;
+using vantorel::host::PluginCapabilities;
+using vantorel::host::PluginIdentity;
 
 // A parameter value as the host sends it: a float, or a text for text parameters.
 struct ParameterValue {
@@ -57,28 +32,23 @@ class PluginLibrary {
 
   const std::string& path() const { return path_; }
   // The dlopen handle, for rebinding the module's imports.
-  void* handle() const { return handle_; }
-  const PluginIdentity& identity() const { return identity_; }
-  const std::vector<ParameterInfo>& parameters() const { return parameters_; }
-  const PluginCapabilities& capabilities() const { return capabilities_; }
+  void* handle() const { return module_.handle(); }
+  const vantorel::host::EntryPoint& entry() const { return module_.entry(); }
+  const vantorel::host::PluginDescription& description() const { return description_; }
+  const PluginIdentity& identity() const { return description_.identity; }
+  const std::vector<ParameterInfo>& parameters() const { return description_.parameters; }
+  const PluginCapabilities& capabilities() const { return description_.capabilities; }
   ParameterValue DefaultValue(uint32_t index) const;
 
   // Raw call into the module.
   FFResult Call(uint32_t code, FFMixed input, FFInstanceID instance) const {
-    return plugMain_(code, input, instance);
+    return module_.entry().function()(code, input, instance);
   }
 
  private:
-  void ReadIdentity();
-  void ReadParameters();
-  void ReadCapabilities();
-
   std::string path_;
-  void* handle_ = nullptr;
-  FFPlugMainFunc plugMain_ = nullptr;
-  PluginIdentity identity_;
-  std::vector<ParameterInfo> parameters_;
-  PluginCapabilities capabilities_;
+  vantorel::host::Module module_;
+  vantorel::host::PluginDescription description_;
 };
 
 // One instance of a plugin for one drawing surface. Construction and destruction need the
@@ -86,7 +56,7 @@ class PluginLibrary {
 class PluginInstance {
  public:
   PluginInstance(const PluginLibrary& library, uint32_t width, uint32_t height);
-  ~PluginInstance();  // code 19
+  ~PluginInstance() = default;  // code 19
   PluginInstance(const PluginInstance&) = delete;
   PluginInstance& operator=(const PluginInstance&) = delete;
 
@@ -101,7 +71,7 @@ class PluginInstance {
 
  private:
   const PluginLibrary& library_;
-  FFInstanceID id_ = 0;
+  vantorel::host::Instance instance_;
 };
 
 }  // namespace vtool

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ToolError.h"
+#include "vantorel/host/RowFlip.h"
 
 namespace vtool {
 
@@ -161,10 +162,7 @@ void PixelReadback::FinishOldest(uint8_t* rgba) {
     gl_->bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     throw ToolError("reading frame", "glMapBufferRange failed");
   }
-  // OpenGL's rows run bottom to top.
-  for (uint32_t y = 0; y < height_; ++y) {
-    std::memcpy(rgba + y * stride, pixels + (height_ - 1 - y) * stride, stride);
-  }
+  vantorel::host::CopyRowsFlipped(pixels, rgba, stride, height_);
   gl_->unmapBuffer(GL_PIXEL_PACK_BUFFER);
   gl_->bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }

@@ -20,10 +20,13 @@
 #include "Supersample.h"
 #include "ToolError.h"
 #include "VideoFormats.h"
-#include "common/EglHost.h"
+#include "vantorel/host/EglHost.h"
 
 namespace vtool {
 namespace {
+
+using vantorel::host::EglHost;
+using vantorel::host::EglPlatform;
 
 std::atomic<bool> stopRequested{false};
 
@@ -50,10 +53,11 @@ std::vector<ParameterAssignment> ResolveAssignments(RenderOptions* options,
 constexpr const char* kInstallHint =
     " (install the EGL and Mesa drivers: apt-get install libegl1 libgl1-mesa-dri libegl-mesa0)";
 
+// The option is checked against the same names; an empty one means automatic.
 EglPlatform PlatformNamed(const std::string& name) {
-  if (name == "surfaceless") return EglPlatform::Surfaceless;
-  if (name == "device") return EglPlatform::Device;
-  return EglPlatform::Automatic;
+  EglPlatform platform = EglPlatform::Automatic;
+  vantorel::host::EglPlatformNamed(name, &platform);
+  return platform;
 }
 
 // A context with a 1x1 target first: the driver's limits are known only once it exists.

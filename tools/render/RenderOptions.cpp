@@ -6,6 +6,7 @@
 #include "PluginLocation.h"
 #include "ToolError.h"
 #include "VantorelVersion.h"
+#include "vantorel/host/EglHost.h"
 
 namespace vtool {
 
@@ -118,7 +119,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.add_option("--egl", options->egl,
                  "EGL platform: auto (an NVIDIA GPU's device if present, else Mesa "
                  "surfaceless), surfaceless or device")
-      ->check(CLI::IsMember({"auto", "surfaceless", "device"}));
+      ->check(CLI::IsMember(vantorel::host::EglPlatformNames()));
   app.add_flag("-q,--quiet", options->quiet, "No progress and no summary on stderr");
   app.footer(
       "Time: frame n is at n/fps seconds. A plugin that declines host time (capability 5 is 0, "

@@ -20,6 +20,7 @@
 #include "PngFile.h"
 #include "Preset.h"
 #include "ToolError.h"
+#include "vantorel/host/RowFlip.h"
 
 namespace vtool {
 namespace {
@@ -253,9 +254,7 @@ void ViewerApp::TakeScreenshot() {
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, surfaceWidth_, surfaceHeight_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  for (uint32_t y = 0; y < height; ++y) {
-    std::memcpy(upright.data() + y * stride, pixels.data() + (height - 1 - y) * stride, stride);
-  }
+  vantorel::host::CopyRowsFlipped(pixels.data(), upright.data(), stride, height);
   // The picture carries the values it shows, so vantorel-render --preset can draw it again.
   const PngText text{kPresetPngKeyword, FormatPreset(plugin_.identity(), plugin_.parameters(),
                                                      panel_.values(), moment)};

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "EglContext.h"
-#include "effect/Vantorel.h"
 #include "abi/FreeFrame.h"
+#include "effect/Vantorel.h"
+#include "vantorel/host/EntryPoint.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ const Case kCases[] = {
 
 class ContextObjectBalance : public EglContextTest, public ::testing::WithParamInterface<size_t> {
  protected:
+  const vantorel::host::EntryPoint plugin_{&plugMain};
   void SetUp() override {
     EglContextTest::SetUp();
     if (HasFatalFailure()) return;
@@ -121,9 +123,7 @@ class ContextObjectBalance : public EglContextTest, public ::testing::WithParamI
                                    entries.empty() ? nullptr : entries.data(),
                                    Host().Framebuffer()};
     Host().BindTarget();
-    FFMixed input;
-    input.PointerValue = const_cast<ProcessFrameRecord*>(&frame);
-    return plugMain(FF_PROCESSOPENGL, input, id);
+    return plugin_.ProcessFrame(id, frame);
   }
 
  private:
@@ -148,10 +148,7 @@ TEST_P(ContextObjectBalance, NamesThePluginMadeAreNoObjectsAfterDeinstantiate) {
   const Case& test = kCases[GetParam()];
   const Names before = Snapshot();
 
-  const ViewportRecord viewport{0, 0, 64, 64};
-  FFMixed input;
-  input.PointerValue = const_cast<ViewportRecord*>(&viewport);
-  const FFResult id = plugMain(FF_INSTANTIATEGL, input, 0);
+  const FFResult id = plugin_.Instantiate(64, 64);
   ASSERT_NE(id, FF_FAIL) << "code 18 failed on the real context";
   if (test.source != nullptr) {
     // A program that samples its inputs, prepared as StartGL prepares the pattern.
@@ -171,8 +168,8 @@ TEST_P(ContextObjectBalance, NamesThePluginMadeAreNoObjectsAfterDeinstantiate) {
   }
 
   TakeGlError();
-  EXPECT_EQ(plugMain(FF_DEINSTANTIATEGL, FFMixed{}, id), 0u);
-  plugMain(FF_DEINITIALISE, FFMixed{}, 0);
+  EXPECT_EQ(plugin_.Deinstantiate(id), 0u);
+  plugin_.Deinitialise();
   const Names after = Snapshot();
   EXPECT_TRUE(after == before) << test.name << "\nbefore:" << Describe(before)
                                << "\nafter: " << Describe(after);

@@ -2,38 +2,32 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "abi/FreeFrame.h"
+#include "vantorel/host/EntryPoint.h"
+
+// The registered plugin, linked in.
+inline const vantorel::host::EntryPoint& Plugin() {
+  static const vantorel::host::EntryPoint entry(&plugMain);
+  return entry;
+}
 
 inline uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
+  return vantorel::host::BitsOf(value);
 }
 
 inline float FloatOf(uint32_t bits) {
-  float value = 0.0f;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  return vantorel::host::FloatOf(bits);
 }
 
 inline FFResult Call(uint32_t code, uint32_t value = 0, FFInstanceID id = 0) {
-  FFMixed input;
-  input.PointerValue = nullptr;
-  input.UIntValue = value;
-  return plugMain(code, input, id);
+  return Plugin().Call(code, value, id);
 }
 
 inline FFResult CallWith(uint32_t code, const void* record, FFInstanceID id = 0) {
-  FFMixed input;
-  input.PointerValue = const_cast<void*>(record);
-  return plugMain(code, input, id);
+  return Plugin().CallWith(code, record, id);
 }
 
 inline FFResult SetParameter(FFInstanceID id, uint32_t index, float value) {
-  ParameterPair pair{};
-  pair.index = index;
-  pair.value.UIntValue = Bits(value);
-  return CallWith(FF_SETPARAMETER, &pair, id);
+  return Plugin().SetFloat(id, index, value);
 }

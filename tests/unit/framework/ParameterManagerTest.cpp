@@ -8,14 +8,12 @@
 
 #include "CountingAllocator.h"
 #include "framework/CFreeFrameGLPlugin.h"
+#include "vantorel/host/FloatBits.h"
 
 namespace {
 
-uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+// Float bits as the host sends and reads them.
+constexpr auto& Bits = vantorel::host::BitsOf;
 
 // Opens the protected declarations to the tests; overrides nothing.
 class Declarer : public CFreeFrameGLPlugin {

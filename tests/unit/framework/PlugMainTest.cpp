@@ -11,15 +11,12 @@
 #include "CountingAllocator.h"
 #include "ProbePlugin.h"
 #include "abi/FreeFrame.h"
+#include "vantorel/host/FloatBits.h"
 
 namespace {
 
 // Float bits as the host sends and reads them.
-uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+constexpr auto& Bits = vantorel::host::BitsOf;
 
 // An input word whose bits above the low 32 are set, so a read of the whole word shows.
 FFMixed Value(uint32_t value) {

@@ -6,31 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "FakeClock.h"
 #include "RecordingGL.h"
 #include "abi/FreeFrame.h"
+#include "vantorel/host/EntryPoint.h"
+
+// The registered plugin, linked in.
+inline const vantorel::host::EntryPoint& Plugin() {
+  static const vantorel::host::EntryPoint entry(&plugMain);
+  return entry;
+}
 
 inline uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
+  return vantorel::host::BitsOf(value);
 }
 
 inline FFResult CallValue(uint32_t code, uint32_t value, FFInstanceID id) {
-  FFMixed input;
-  input.PointerValue = nullptr;
-  input.UIntValue = value;
-  return plugMain(code, input, id);
+  return Plugin().Call(code, value, id);
 }
 
 inline FFResult CallRecord(uint32_t code, const void* record, FFInstanceID id) {
-  FFMixed input;
-  input.PointerValue = const_cast<void*>(record);
-  return plugMain(code, input, id);
+  return Plugin().CallWith(code, record, id);
 }
 
 // One picture of an input: its size, its allocation and the host's texture name.
@@ -62,8 +61,7 @@ class PluginHost : public ::testing::Test {
 
   // A new instance for a viewport of this size; 0 when code 18 refused.
   FFInstanceID Instantiate(uint32_t width = 64, uint32_t height = 64) {
-    const ViewportRecord viewport{0, 0, width, height};
-    const FFResult result = CallRecord(FF_INSTANTIATEGL, &viewport, 0);
+    const FFResult result = Plugin().Instantiate(width, height);
     if (result == FF_FAIL) return 0;
     live_.push_back(result);
     return result;
@@ -76,7 +74,7 @@ class PluginHost : public ::testing::Test {
         break;
       }
     }
-    return CallValue(FF_DEINSTANTIATEGL, 0, id);
+    return Plugin().Deinstantiate(id);
   }
 
   // Code 17 with these inputs (an empty one is a null entry).
@@ -93,16 +91,12 @@ class PluginHost : public ::testing::Test {
       const bool empty = inputs[i].width == 0 && inputs[i].height == 0 && inputs[i].handle == 0;
       entries_.push_back(empty ? nullptr : &records_[i]);
     }
-    const ProcessFrameRecord frame{static_cast<uint32_t>(inputs.size()),
-                                   entries_.empty() ? nullptr : entries_.data(), hostFramebuffer};
-    return CallRecord(FF_PROCESSOPENGL, &frame, id);
+    return Plugin().ProcessFrame(id, hostFramebuffer, entries_.empty() ? nullptr : entries_.data(),
+                                 static_cast<uint32_t>(inputs.size()));
   }
 
   FFResult SetFloat(FFInstanceID id, uint32_t index, float value) {
-    ParameterPair pair{};
-    pair.index = index;
-    pair.value.UIntValue = Bits(value);
-    return CallRecord(FF_SETPARAMETER, &pair, id);
+    return Plugin().SetFloat(id, index, value);
   }
 
   size_t Count(const std::string& name) const { return gl.CallsNamed(name).size(); }

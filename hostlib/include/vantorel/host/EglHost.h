@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
-namespace vtool {
+namespace vantorel::host {
 
 // Where the EGL display comes from. Automatic takes the device platform when it finds a device
 // that is not Mesa's (a GPU driver such as NVIDIA's), else Mesa's surfaceless platform.
 enum class EglPlatform { Automatic, Surfaceless, Device };
 
-// The platform named by VANTOREL_EGL_PLATFORM ("surfaceless", "device", "auto" or unset).
+// The platform of a name: "auto", "surfaceless" or "device"; false for any other name.
+bool EglPlatformNamed(const std::string& name, EglPlatform* platform);
+// The names above, in that order, for option checks and messages.
+std::vector<std::string> EglPlatformNames();
+
+// The platform named by VANTOREL_EGL_PLATFORM (one of the names above, or unset).
 // False with a message for any other value.
 bool EglPlatformFromEnvironment(EglPlatform* platform, std::string* error);
 
@@ -77,4 +82,4 @@ class EglHost {
   int height_ = 0;
 };
 
-}  // namespace vtool
+}  // namespace vantorel::host

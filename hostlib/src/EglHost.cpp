@@ -1,4 +1,4 @@
-#include "common/EglHost.h"
+#include "vantorel/host/EglHost.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace vtool {
+namespace vantorel::host {
 namespace {
 
 bool HasExtension(const char* list, const char* name) {
@@ -91,22 +91,44 @@ EGLDisplay FindDeviceDisplay(bool anyVendor, std::string* why) {
   return EGL_NO_DISPLAY;
 }
 
+struct NamedPlatform {
+  const char* name;
+  EglPlatform platform;
+};
+constexpr NamedPlatform kPlatforms[] = {{"auto", EglPlatform::Automatic},
+                                        {"surfaceless", EglPlatform::Surfaceless},
+                                        {"device", EglPlatform::Device}};
+
 }  // namespace
+
+bool EglPlatformNamed(const std::string& name, EglPlatform* platform) {
+  for (const NamedPlatform& named : kPlatforms) {
+    if (name == named.name) {
+      *platform = named.platform;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> EglPlatformNames() {
+  std::vector<std::string> names;
+  for (const NamedPlatform& named : kPlatforms) names.push_back(named.name);
+  return names;
+}
 
 bool EglPlatformFromEnvironment(EglPlatform* platform, std::string* error) {
   const char* value = std::getenv("VANTOREL_EGL_PLATFORM");
   const std::string text = value != nullptr ? value : "";
-  if (text.empty() || text == "auto") {
+  if (text.empty()) {
     *platform = EglPlatform::Automatic;
-  } else if (text == "surfaceless") {
-    *platform = EglPlatform::Surfaceless;
-  } else if (text == "device") {
-    *platform = EglPlatform::Device;
-  } else {
-    *error = "VANTOREL_EGL_PLATFORM: \"" + text + "\" is not one of auto, surfaceless, device";
-    return false;
+    return true;
   }
-  return true;
+  if (EglPlatformNamed(text, platform)) return true;
+  std::string names;
+  for (const std::string& name : EglPlatformNames()) names += (names.empty() ? "" : ", ") + name;
+  *error = "VANTOREL_EGL_PLATFORM: \"" + text + "\" is not one of " + names;
+  return false;
 }
 
 EglHost::EglHost(int width, int height, EglPlatform platform) {
@@ -291,4 +313,4 @@ void* EglHost::ProcAddress(const char* name) const {
   return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
-}  // namespace vtool
+}  // namespace vantorel::host
