@@ -6,6 +6,7 @@
 
 #include "effect/FrameClock.h"
 #include "effect/InputCopy.h"
+#include "effect/ParameterTable.h"
 #include "effect/UniformSlots.h"
 #include "framework/CFreeFrameGLPlugin.h"
 #include "gl/FFGLExtensionTable.h"
@@ -72,5 +73,8 @@ class Vantorel : public CFreeFrameGLPlugin {
   double phasePeriod = 0.0;  // the prepared program's, or 0: its phases are sent unreduced
 
  private:
+  // The eleven parameters in host index order: name, type, default, start value, field.
+  static const ParameterTable<Vantorel> parameters;
+
   void reset();
 };
