@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "effect/PatternSources.h"
+
 namespace {
 
 using Row = ParameterRow<Vantorel>;
@@ -24,7 +26,8 @@ constexpr Row kParameterRows[] = {
 
 const ParameterTable<Vantorel> Vantorel::parameters(kParameterRows);
 
-Vantorel::Vantorel() : extensions(), shader() {
+Vantorel::Vantorel()
+    : FragmentEffect({patternVertexSource, patternFragmentSource, patternPhasePeriod}) {
   SetMinimumInputs(0);
   SetMaximumInputs(2);
 
@@ -35,31 +38,23 @@ Vantorel::Vantorel() : extensions(), shader() {
   }
 
   reset();
-  shaderReady = false;
 }
 
 void Vantorel::reset() {
-  clockNow = 0.0;
-  clockPrevious = 0.0;
-  clock.ticksPerMs = 0.0;
-  clock.startCount = 0;
-  for (float& component : mouseVector) component = 0.5f;
   parameters.Start(*this);
   mouseZ = 0.5f;
   mouseW = 0.5f;
-  time = 0.0f;
-  time2 = 0.0f;
-  timeAccumulator = 0.0;
-  time2Accumulator = 0.0;
-  for (float& value : date) value = 0.0f;
-  for (float& value : channelTime) value = 0.0f;
-  for (auto& entry : channelResolution) {
-    entry[0] = 0.0f;
-    entry[1] = 0.0f;
-    entry[2] = 1.0f;
-  }
-  for (GLuint& name : copyTextures) name = 0;
-  copyFramebuffer = 0;
+}
+
+// Speed and Vortex Speed turn the two phases; the rest reach the program as its mouse, but1,
+// alphaMode and inputColour.
+PatternValues Vantorel::Values() const {
+  return PatternValues{{speed, vortexSpeed},
+                       invertSpeed != 0,
+                       {vortexFrequency, linesSoftness, mouseZ, mouseW},
+                       linearScale,
+                       alphaMode,
+                       {circlesSoftness, size, evenCirclesOffset, oddCirclesOffset}};
 }
 
 int32_t Vantorel::createInstance(CFreeFrameGLPlugin** instance) {
