@@ -1,6 +1,8 @@
 // One frame: inputs, clock, phases, date, uniform uploads, the quad and the restores.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <utility>
 
 #include "effect/FloatConversion.h"
 #include "effect/FragmentEffect.h"
@@ -122,7 +124,18 @@ constexpr UploadRow kUploads[] = {
        c.effect.extensions.glUniform4fARB(location, colour[0], colour[1], colour[2], colour[3]);
      }},
 };
-static_assert(sizeof(kUploads) / sizeof(kUploads[0]) == 15, "upload rows");
+constexpr size_t kUploadCount = sizeof(kUploads) / sizeof(kUploads[0]);
+static_assert(kUploadCount == 15, "upload rows");
+
+// Walks the rows unrolled, so that each row's function is a direct call the compiler inlines.
+template <size_t... Row>
+void UploadRows(const UniformSlots& slots, UploadContext& context, std::index_sequence<Row...>) {
+  const auto run = [&](const UploadRow& row) {
+    const int32_t location = slots.*row.slot;
+    if (location >= 0) row.upload(location, context);
+  };
+  (run(kUploads[Row]), ...);
+}
 
 }  // namespace
 
@@ -211,10 +224,7 @@ void FragmentEffect::ReadDate() {
 void FragmentEffect::Upload(const FrameInputs& inputs, const PatternValues& values) {
   const bool hasInput[2] = {inputs.Has(0), inputs.Has(1)};
   UploadContext context{*this, hasInput, values};
-  for (const UploadRow& row : kUploads) {
-    const int32_t location = uniforms.*row.slot;
-    if (location >= 0) row.upload(location, context);
-  }
+  UploadRows(uniforms, context, std::make_index_sequence<kUploadCount>());
 }
 
 void FragmentEffect::Draw(const FrameInputs& inputs) {
