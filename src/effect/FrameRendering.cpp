@@ -1,11 +1,13 @@
 // One frame: inputs, clock, phases, date, uniform uploads, the quad and the restores.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <utility>
 
 #include "effect/FloatConversion.h"
+#include "effect/FragmentEffect.h"
 #include "effect/PhaseReduction.h"
 #include "effect/TexturedQuad.h"
-#include "effect/Vantorel.h"
 #include "gl/OpenGL.h"
 #include "platform/Platform.h"
 
@@ -17,127 +19,224 @@ constexpr uint32_t kLargestTextureSide = 65536;
 
 }  // namespace
 
-int32_t Vantorel::DrawFrame(const ProcessFrameRecord* frame) {
+// Inputs 0 and 1 as taken this frame; handle 0: not taken.
+struct FragmentEffect::FrameInputs {
+  TextureRecord records[2] = {};
+
+  bool Has(uint32_t i) const { return records[i].handle != 0; }
+};
+
+namespace {
+
+// What an upload row sends: the core, this frame's inputs and the pattern's values.
+struct UploadContext {
+  FragmentEffect& effect;
+  const bool* hasInput;  // inputs 0 and 1
+  const PatternValues& values;
+};
+
+struct UploadRow {
+  int32_t UniformSlots::*slot;
+  void (*upload)(GLint location, UploadContext& c);
+};
+
+// In upload order; a row runs only when the program has its uniform.
+constexpr UploadRow kUploads[] = {
+    {&UniformSlots::channel0,
+     [](GLint location, UploadContext& c) {
+       if (c.hasInput[0]) c.effect.extensions.glUniform1iARB(location, 0);
+     }},
+    {&UniformSlots::channel1,
+     [](GLint location, UploadContext& c) {
+       if (c.hasInput[1]) c.effect.extensions.glUniform1iARB(location, 1);
+     }},
+    {&UniformSlots::time,
+     [](GLint location, UploadContext& c) {
+       c.effect.extensions.glUniform1fARB(location, c.effect.time);
+     }},
+    {&UniformSlots::time2,
+     [](GLint location, UploadContext& c) {
+       c.effect.extensions.glUniform1fARB(location, c.effect.time2);
+     }},
+    {&UniformSlots::resolution,
+     [](GLint location, UploadContext& c) {
+       c.effect.extensions.glUniform2fARB(location, c.effect.viewportWidth,
+                                          c.effect.viewportHeight);
+     }},
+    {&UniformSlots::mouse,
+     [](GLint location, UploadContext& c) {
+       float* mouse = c.effect.mouseVector;
+       mouse[0] = c.values.mouse[0];
+       mouse[1] = c.values.mouse[1];
+       c.effect.extensions.glUniform2fARB(location, mouse[0], mouse[1]);
+     }},
+    {&UniformSlots::surfaceSize,
+     [](GLint location, UploadContext& c) {
+       float* mouse = c.effect.mouseVector;
+       mouse[2] = c.values.mouse[2] * c.effect.viewportWidth;
+       mouse[3] = c.values.mouse[3] * c.effect.viewportHeight;
+       c.effect.extensions.glUniform2fARB(location, mouse[2], mouse[3]);
+     }},
+    {&UniformSlots::but1,
+     [](GLint location, UploadContext& c) {
+       c.effect.extensions.glUniform1iARB(location, c.values.but1);
+     }},
+    {&UniformSlots::alphaMode,
+     [](GLint location, UploadContext& c) {
+       c.effect.extensions.glUniform1fARB(location, c.values.alphaMode);
+     }},
+    {&UniformSlots::iMouse,
+     [](GLint location, UploadContext& c) {
+       float* mouse = c.effect.mouseVector;
+       mouse[0] = c.values.mouse[0] * c.effect.viewportWidth;
+       mouse[1] = c.values.mouse[1] * c.effect.viewportHeight;
+       mouse[2] = c.values.mouse[2] * c.effect.viewportWidth;
+       mouse[3] = c.values.mouse[3] * c.effect.viewportHeight;
+       c.effect.extensions.glUniform4fARB(location, mouse[0], mouse[1], mouse[2], mouse[3]);
+     }},
+    {&UniformSlots::iResolution,
+     [](GLint location, UploadContext& c) {
+       c.effect.extensions.glUniform3fARB(location, c.effect.viewportWidth, c.effect.viewportHeight,
+                                          1.0f);
+     }},
+    {&UniformSlots::channelResolution,
+     [](GLint location, UploadContext& c) {
+       // Channels 2 and 3 are never fed and report the viewport.
+       for (int entry = 2; entry < 4; ++entry) {
+         c.effect.channelResolution[entry][0] = c.effect.viewportWidth;
+         c.effect.channelResolution[entry][1] = c.effect.viewportHeight;
+         c.effect.channelResolution[entry][2] = 1.0f;
+       }
+       c.effect.extensions.glUniform3fvARB(location, 4, &c.effect.channelResolution[0][0]);
+     }},
+    {&UniformSlots::date,
+     [](GLint location, UploadContext& c) {
+       const float* date = c.effect.date;
+       c.effect.extensions.glUniform4fARB(location, date[0], date[1], date[2], date[3]);
+     }},
+    {&UniformSlots::channelTime,
+     [](GLint location, UploadContext& c) {
+       c.effect.extensions.glUniform1fvARB(location, 4, c.effect.channelTime);
+     }},
+    {&UniformSlots::inputColour,
+     [](GLint location, UploadContext& c) {
+       const float* colour = c.values.inputColour;
+       c.effect.extensions.glUniform4fARB(location, colour[0], colour[1], colour[2], colour[3]);
+     }},
+};
+constexpr size_t kUploadCount = sizeof(kUploads) / sizeof(kUploads[0]);
+static_assert(kUploadCount == 15, "upload rows");
+
+// Walks the rows unrolled, so that each row's function is a direct call the compiler inlines.
+template <size_t... Row>
+void UploadRows(const UniformSlots& slots, UploadContext& context, std::index_sequence<Row...>) {
+  const auto run = [&](const UploadRow& row) {
+    const int32_t location = slots.*row.slot;
+    if (location >= 0) row.upload(location, context);
+  };
+  (run(kUploads[Row]), ...);
+}
+
+}  // namespace
+
+int32_t FragmentEffect::DrawFrame(const ProcessFrameRecord* frame) {
   if (!shaderReady) return 0;
 
+  ReadViewport();
+  FrameInputs inputs;
+  TakeInputs(frame, inputs);
+  const PatternValues values = Values();
+  AdvancePhases(values);
+  ReadDate();
+  shader.Bind();
+  Upload(inputs, values);
+  Draw(inputs);
+  shader.Unbind();
+  return 0;
+}
+
+void FragmentEffect::ReadViewport() {
   GLfloat viewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   glGetFloatv(GL_VIEWPORT, viewport);
   viewportWidth = viewport[2];
   viewportHeight = viewport[3];
+}
 
+void FragmentEffect::TakeInputs(const ProcessFrameRecord* frame, FrameInputs& inputs) {
   const int32_t slots[2] = {uniforms.channel0, uniforms.channel1};
-  TextureRecord inputs[2] = {};  // handle 0: not taken
-  if (frame != nullptr && (slots[0] >= 0 || slots[1] >= 0)) {
-    for (uint32_t i = 0; i < 2; ++i) {
-      if (slots[i] < 0 || frame->inputCount <= i || frame->inputTextures == nullptr) continue;
-      const TextureRecord* record = frame->inputTextures[i];
-      if (record == nullptr) continue;
-      // Without framebuffer objects, without an allocation size or with a picture larger than
-      // any texture, the input cannot be copied.
-      if (extensions.hasFramebufferObject == 0 || record->hardwareWidth == 0 ||
-          record->hardwareHeight == 0 || record->width > kLargestTextureSide ||
-          record->height > kLargestTextureSide) {
-        continue;
-      }
-      inputs[i] = *record;
-      const TexCoordScale scale = getTexCoordScale(inputs[i]);
-
-      const int32_t recordedWidth = TruncateToInt32(channelResolution[i][0]);
-      const int32_t recordedHeight = TruncateToInt32(channelResolution[i][1]);
-      if ((recordedWidth != static_cast<int32_t>(inputs[i].width) ||
-           recordedHeight != static_cast<int32_t>(inputs[i].height)) &&
-          copyTextures[i] != 0) {
-        glDeleteTextures(1, &copyTextures[i]);
-        copyTextures[i] = 0;
-      }
-      channelResolution[i][0] = static_cast<float>(inputs[i].width);
-      channelResolution[i][1] = static_cast<float>(inputs[i].height);
-
-      copyInputTexture(inputs[i], scale, copyTextures[i], GL_TEXTURE0 + i, copyFramebuffer,
-                       frame->hostFramebuffer);
+  if (frame == nullptr || (slots[0] < 0 && slots[1] < 0)) return;
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (slots[i] < 0 || frame->inputCount <= i || frame->inputTextures == nullptr) continue;
+    const TextureRecord* record = frame->inputTextures[i];
+    if (record == nullptr) continue;
+    // Without framebuffer objects, without an allocation size or with a picture larger than
+    // any texture, the input cannot be copied.
+    if (extensions.hasFramebufferObject == 0 || record->hardwareWidth == 0 ||
+        record->hardwareHeight == 0 || record->width > kLargestTextureSide ||
+        record->height > kLargestTextureSide) {
+      continue;
     }
-  }
+    TextureRecord& input = inputs.records[i];
+    input = *record;
+    const TexCoordScale scale = getTexCoordScale(input);
 
+    // A copy of another size is made again.
+    const int32_t recordedWidth = TruncateToInt32(channelResolution[i][0]);
+    const int32_t recordedHeight = TruncateToInt32(channelResolution[i][1]);
+    if ((recordedWidth != static_cast<int32_t>(input.width) ||
+         recordedHeight != static_cast<int32_t>(input.height)) &&
+        copyTextures[i] != 0) {
+      glDeleteTextures(1, &copyTextures[i]);
+      copyTextures[i] = 0;
+    }
+    channelResolution[i][0] = static_cast<float>(input.width);
+    channelResolution[i][1] = static_cast<float>(input.height);
+
+    copyInputTexture(input, scale, copyTextures[i], GL_TEXTURE0 + i, copyFramebuffer,
+                     frame->hostFramebuffer);
+  }
+}
+
+void FragmentEffect::AdvancePhases(const PatternValues& values) {
   clockPrevious = clockNow;
   clockNow = clock.elapsedMs() / 1000.0;
 
-  const float sign = static_cast<float>(invertSpeed != 0 ? -1 : 1);
+  const float sign = static_cast<float>(values.reverse ? -1 : 1);
   const float dt = static_cast<float>(clockNow - clockPrevious);
   // Each step as float arithmetic gives it, summed in double: a float sum stops moving after
   // days, when a frame's step falls below half its spacing.
-  timeAccumulator += ((sign * dt) * speed) * 2.0f;
-  time2Accumulator += ((sign * dt) * vortexSpeed) * 2.0f;
+  timeAccumulator += ((sign * dt) * values.phaseSpeed[0]) * 2.0f;
+  time2Accumulator += ((sign * dt) * values.phaseSpeed[1]) * 2.0f;
   time = ReducedPhase(timeAccumulator, phasePeriod);
   time2 = ReducedPhase(time2Accumulator, phasePeriod);
   for (float& value : channelTime) value = time;
+}
 
+void FragmentEffect::ReadDate() {
   std::tm local{};
   platform::LocalTime(std::time(nullptr), &local);
   date[0] = static_cast<float>(local.tm_year);
   date[1] = static_cast<float>(local.tm_mon) + 1.0f;
   date[2] = static_cast<float>(local.tm_mday);
   date[3] = static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
 
-  shader.Bind();
+void FragmentEffect::Upload(const FrameInputs& inputs, const PatternValues& values) {
+  const bool hasInput[2] = {inputs.Has(0), inputs.Has(1)};
+  UploadContext context{*this, hasInput, values};
+  UploadRows(uniforms, context, std::make_index_sequence<kUploadCount>());
+}
 
-  const bool hasInput0 = inputs[0].handle != 0;
-  const bool hasInput1 = inputs[1].handle != 0;
-  if (uniforms.channel0 >= 0 && hasInput0) extensions.glUniform1iARB(uniforms.channel0, 0);
-  if (uniforms.channel1 >= 0 && hasInput1) extensions.glUniform1iARB(uniforms.channel1, 1);
-  if (uniforms.time >= 0) extensions.glUniform1fARB(uniforms.time, time);
-  if (uniforms.time2 >= 0) extensions.glUniform1fARB(uniforms.time2, time2);
-  if (uniforms.resolution >= 0) {
-    extensions.glUniform2fARB(uniforms.resolution, viewportWidth, viewportHeight);
-  }
-  if (uniforms.mouse >= 0) {
-    mouseVector[0] = vortexFrequency;
-    mouseVector[1] = linesSoftness;
-    extensions.glUniform2fARB(uniforms.mouse, mouseVector[0], mouseVector[1]);
-  }
-  if (uniforms.surfaceSize >= 0) {
-    mouseVector[2] = mouseZ * viewportWidth;
-    mouseVector[3] = mouseW * viewportHeight;
-    extensions.glUniform2fARB(uniforms.surfaceSize, mouseVector[2], mouseVector[3]);
-  }
-  if (uniforms.but1 >= 0) extensions.glUniform1iARB(uniforms.but1, linearScale);
-  if (uniforms.alphaMode >= 0) extensions.glUniform1fARB(uniforms.alphaMode, alphaMode);
-  if (uniforms.iMouse >= 0) {
-    mouseVector[0] = vortexFrequency * viewportWidth;
-    mouseVector[1] = linesSoftness * viewportHeight;
-    mouseVector[2] = mouseZ * viewportWidth;
-    mouseVector[3] = mouseW * viewportHeight;
-    extensions.glUniform4fARB(uniforms.iMouse, mouseVector[0], mouseVector[1], mouseVector[2],
-                              mouseVector[3]);
-  }
-  if (uniforms.iResolution >= 0) {
-    extensions.glUniform3fARB(uniforms.iResolution, viewportWidth, viewportHeight, 1.0f);
-  }
-  if (uniforms.channelResolution >= 0) {
-    for (int entry = 2; entry < 4; ++entry) {
-      channelResolution[entry][0] = viewportWidth;
-      channelResolution[entry][1] = viewportHeight;
-      channelResolution[entry][2] = 1.0f;
-    }
-    extensions.glUniform3fvARB(uniforms.channelResolution, 4, &channelResolution[0][0]);
-  }
-  if (uniforms.date >= 0) {
-    extensions.glUniform4fARB(uniforms.date, date[0], date[1], date[2], date[3]);
-  }
-  if (uniforms.channelTime >= 0) extensions.glUniform1fvARB(uniforms.channelTime, 4, channelTime);
-  if (uniforms.inputColour >= 0) {
-    extensions.glUniform4fARB(uniforms.inputColour, circlesSoftness, size, evenCirclesOffset,
-                              oddCirclesOffset);
-  }
-
-  const bool bound0 = uniforms.channel0 >= 0 && hasInput0;
-  const bool bound1 = uniforms.channel1 >= 0 && hasInput1;
+void FragmentEffect::Draw(const FrameInputs& inputs) {
+  const bool bound0 = uniforms.channel0 >= 0 && inputs.Has(0);
+  const bool bound1 = uniforms.channel1 >= 0 && inputs.Has(1);
   if (bound0) {
     extensions.glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, copyTextures[0] != 0 ? copyTextures[0] : inputs[0].handle);
+    glBindTexture(GL_TEXTURE_2D, copyTextures[0] != 0 ? copyTextures[0] : inputs.records[0].handle);
   }
   if (bound1) {
     extensions.glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, copyTextures[1] != 0 ? copyTextures[1] : inputs[1].handle);
+    glBindTexture(GL_TEXTURE_2D, copyTextures[1] != 0 ? copyTextures[1] : inputs.records[1].handle);
   }
 
   glEnable(GL_TEXTURE_2D);
@@ -150,6 +249,4 @@ int32_t Vantorel::DrawFrame(const ProcessFrameRecord* frame) {
   }
   extensions.glActiveTexture(GL_TEXTURE0);
   if (bound0) glBindTexture(GL_TEXTURE_2D, 0);
-  shader.Unbind();
-  return 0;
 }

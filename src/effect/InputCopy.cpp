@@ -1,8 +1,8 @@
 // Redrawing a host input, picture only, into a plugin-owned texture of the picture's size.
 #include "effect/InputCopy.h"
 
+#include "effect/FragmentEffect.h"
 #include "effect/TexturedQuad.h"
-#include "effect/Vantorel.h"
 #include "gl/OpenGL.h"
 
 TexCoordScale getTexCoordScale(TextureRecord texture) {
@@ -11,8 +11,9 @@ TexCoordScale getTexCoordScale(TextureRecord texture) {
       static_cast<double>(texture.height) / static_cast<double>(texture.hardwareHeight)};
 }
 
-void Vantorel::copyInputTexture(TextureRecord texture, TexCoordScale scale, GLuint& copyTexture,
-                                GLenum textureUnit, GLuint& framebuffer, GLuint hostFramebuffer) {
+void FragmentEffect::copyInputTexture(TextureRecord texture, TexCoordScale scale,
+                                      GLuint& copyTexture, GLenum textureUnit, GLuint& framebuffer,
+                                      GLuint hostFramebuffer) {
   if (framebuffer == 0) extensions.glGenFramebuffersEXT(1, &framebuffer);
 
   if (copyTexture == 0) {

@@ -1,8 +1,7 @@
 // StartGL, StopGL and the preparation of the fragment program.
 #include <string>
 
-#include "effect/PatternSources.h"
-#include "effect/Vantorel.h"
+#include "effect/FragmentEffect.h"
 #include "gl/OpenGL.h"
 
 namespace {
@@ -77,7 +76,10 @@ static_assert(sizeof(kLookup) / sizeof(kLookup[0]) == 31, "lookup rows");
 
 }  // namespace
 
-int32_t Vantorel::StartGL(const ViewportRecord* viewport) {
+FragmentEffect::FragmentEffect(const FragmentProgram& declared)
+    : extensions(), shader(), program(declared) {}
+
+int32_t FragmentEffect::StartGL(const ViewportRecord* viewport) {
   if (viewport == nullptr) return -1;
   extensions.ResolveAll();
   if (extensions.hasMultitexture == 0 || extensions.hasShaderObjects == 0) return -1;
@@ -85,11 +87,11 @@ int32_t Vantorel::StartGL(const ViewportRecord* viewport) {
   viewportWidth = static_cast<float>(viewport->width);
   viewportHeight = static_cast<float>(viewport->height);
   clock.start();
-  shaderReady = prepareShader(std::string(patternFragmentSource), patternPhasePeriod);
+  shaderReady = prepareShader(std::string(program.fragmentSource), program.phasePeriod);
   return 0;
 }
 
-bool Vantorel::prepareShader(std::string fragmentSource, double period) {
+bool FragmentEffect::prepareShader(std::string fragmentSource, double period) {
   if (fragmentSource.find(kTimeMarker) == std::string::npos) {
     std::string completed(kCompatibilityHeader);
     completed += kInputColourDeclaration;
@@ -99,7 +101,7 @@ bool Vantorel::prepareShader(std::string fragmentSource, double period) {
   }
 
   shader.SetExtensionTable(&extensions);
-  if (shader.CompileAndLink(patternVertexSource, fragmentSource.c_str()) == 0) return false;
+  if (shader.CompileAndLink(program.vertexSource, fragmentSource.c_str()) == 0) return false;
   if (!shader.IsProgramReady()) return false;
   if (shader.Bind() == 0) return false;
 
@@ -119,7 +121,7 @@ bool Vantorel::prepareShader(std::string fragmentSource, double period) {
   return true;
 }
 
-int32_t Vantorel::StopGL() {
+int32_t FragmentEffect::StopGL() {
   if (shaderReady) shader.Unbind();
   shader.ReleaseObjects();
   if (copyFramebuffer != 0) extensions.glDeleteFramebuffersEXT(1, &copyFramebuffer);

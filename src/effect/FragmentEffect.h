@@ -1,0 +1,93 @@
+// The effect core: runs any fragment program of either uniform convention as a source plugin.
+// It prepares the program, copies the inputs, keeps the clock and two phases and feeds every
+// uniform the program has; what the program draws and what drives it is the pattern's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "effect/FrameClock.h"
+#include "effect/InputCopy.h"
+#include "effect/UniformSlots.h"
+#include "framework/CFreeFrameGLPlugin.h"
+#include "gl/FFGLExtensionTable.h"
+#include "gl/FFGLShader.h"
+#include "gl/OpenGL.h"
+
+// The program a pattern runs.
+struct FragmentProgram {
+  const char* vertexSource;
+  const char* fragmentSource;
+  // The period of a program that uses its phases only as angles; 0 for one that uses time as
+  // time. Its phases are sent less whole turns of it, so a float keeps resolving a frame's step.
+  double phasePeriod;
+};
+
+// What the pattern's parameters give the frame: phase rates and the values of the uniforms that
+// carry parameters.
+struct PatternValues {
+  float phaseSpeed[2];  // time and time2 advance by 2 x this per second
+  bool reverse;         // both phases run backwards
+  float mouse[4];       // x, y as sent to mouse; z, w as fractions of the viewport
+  int32_t but1;
+  float alphaMode;
+  float inputColour[4];
+};
+
+class FragmentEffect : public CFreeFrameGLPlugin {
+ public:
+  explicit FragmentEffect(const FragmentProgram& program);
+
+  int32_t StartGL(const ViewportRecord* viewport) override;
+  int32_t StopGL() override;
+  int32_t DrawFrame(const ProcessFrameRecord* frame) override;
+
+  // Completes the source when it lacks the plugin's declarations, compiles it with the program's
+  // vertex source and finds its uniforms. True when the program is ready to draw. phasePeriod:
+  // as FragmentProgram's.
+  bool prepareShader(std::string fragmentSource, double phasePeriod = 0.0);
+
+  // Redraws one input into copyTexture (made when 0) through framebuffer (made when 0), then
+  // binds the host's framebuffer again.
+  void copyInputTexture(TextureRecord texture, TexCoordScale scale, GLuint& copyTexture,
+                        GLenum textureUnit, GLuint& framebuffer, GLuint hostFramebuffer);
+
+  // The core's state; public so that tests and tools can look at a live instance.
+  bool shaderReady = false;
+  GLuint copyTextures[4] = {0, 0, 0, 0};
+  GLuint copyFramebuffer = 0;
+  float viewportWidth = 0.0f;  // written by StartGL and every frame
+  float viewportHeight = 0.0f;
+  double clockNow = 0.0;
+  double clockPrevious = 0.0;
+  FrameClock clock;
+  float time = 0.0f;   // rotation phase as sent: timeAccumulator, reduced for a periodic program
+  float time2 = 0.0f;  // vortex phase as sent: time2Accumulator, likewise
+  double timeAccumulator = 0.0;  // rotation phase summed without losing a frame's step
+  double time2Accumulator = 0.0;
+  float date[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float channelTime[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float channelResolution[4][3] = {
+      {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}};
+  float mouseVector[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  FFGLExtensionTable extensions;
+  FFGLShader shader;
+  UniformSlots uniforms = kNoUniforms;
+  double phasePeriod = 0.0;  // the prepared program's, or 0: its phases are sent unreduced
+
+ protected:
+  // The pattern's parameters as the frame uses them; asked once per drawn frame.
+  virtual PatternValues Values() const = 0;
+
+ private:
+  struct FrameInputs;
+
+  void ReadViewport();
+  void TakeInputs(const ProcessFrameRecord* frame, FrameInputs& inputs);
+  void AdvancePhases(const PatternValues& values);
+  void ReadDate();
+  void Upload(const FrameInputs& inputs, const PatternValues& values);
+  void Draw(const FrameInputs& inputs);
+
+  const FragmentProgram program;
+};
