@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "framework/CFFGLPluginManager.h"
 #include "abi/FreeFrame.h"
+#include "framework/CFFGLPluginManager.h"
 
 // The text address every bit set: what a text operation answers when it has no text.
 inline const char* const kNoText = reinterpret_cast<const char*>(~uintptr_t{0});

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "framework/CFreeFrameGLPlugin.h"
 #include "abi/FreeFrame.h"
+#include "framework/CFreeFrameGLPlugin.h"
 
 struct FFGLPluginRegistration {
   // Built once by a plugin's static registration at load; sets the registration pointer.

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <memory>
 
+#include "abi/FreeFrame.h"
 #include "framework/CFreeFrameGLPlugin.h"
 #include "host/FFGLPluginRegistration.h"
-#include "abi/FreeFrame.h"
 
 namespace {
 

@@ -159,9 +159,8 @@ TEST(RenderQualityTest, WarningsSayWhatToDo) {
   }
   // A clean run says nothing of the kind (real time asked for: this plugin reads no clock).
   ScratchFolder scratch;
-  const ToolResult clean =
-      RunTool(VANTOREL_RENDER, {"--plugin", FAKE_SOURCE, "--clock", "real", "--size", "4x4", "-o",
-                                scratch.File("a.png")});
+  const ToolResult clean = RunTool(VANTOREL_RENDER, {"--plugin", FAKE_SOURCE, "--clock", "real",
+                                                     "--size", "4x4", "-o", scratch.File("a.png")});
   EXPECT_EQ(clean.err.find("warning"), std::string::npos) << clean.err;
 }
 

@@ -49,7 +49,7 @@ TEST(RenderVideoTest, EachContainerHoldsTheRateFramesAndGreyLevels) {
     SCOPED_TRACE(std::string(c.file) + " " + (c.codecOption ? c.codecOption : "default"));
     const std::string path = scratch.File(c.file);
     std::vector<std::string> args = {
-        "--plugin", FAKE_GREY_RAMP,          "--quiet", "--size",      "64x32",
+        "--plugin", FAKE_GREY_RAMP,          "--quiet", "--size",     "64x32",
         "--frames", std::to_string(kFrames), "--fps",   "30000/1001", "-o",
         path};
     if (c.codecOption != nullptr) args.insert(args.end(), {"--codec", c.codecOption});

@@ -45,5 +45,4 @@ class FrameTimer {
   uint32_t lateFrames_ = 0;
 };
 
-
 }  // namespace vtool

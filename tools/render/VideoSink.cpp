@@ -137,10 +137,8 @@ class VideoSink : public FrameSink {
     c.width = static_cast<int>(format_.width);
     c.height = static_cast<int>(format_.height);
     c.pix_fmt = pixelFormat;
-    c.time_base =
-        AVRational{static_cast<int>(format_.fps.den), static_cast<int>(format_.fps.num)};
-    c.framerate =
-        AVRational{static_cast<int>(format_.fps.num), static_cast<int>(format_.fps.den)};
+    c.time_base = AVRational{static_cast<int>(format_.fps.den), static_cast<int>(format_.fps.num)};
+    c.framerate = AVRational{static_cast<int>(format_.fps.num), static_cast<int>(format_.fps.den)};
     c.sample_aspect_ratio = AVRational{1, 1};
     c.thread_count = 0;
     if (codec_.limitedRange) {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "framework/CFreeFrameGLPlugin.h"
 #include "abi/FreeFrame.h"
+#include "framework/CFreeFrameGLPlugin.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "CountingAllocator.h"
-#include "host/FFGLPluginRegistration.h"
 #include "abi/FreeFrame.h"
+#include "host/FFGLPluginRegistration.h"
 
 namespace {
 
