@@ -4,11 +4,10 @@
 
 #include "effect/PatternSources.h"
 
-namespace {
-
 using Row = ParameterRow<Vantorel>;
 
-constexpr Row kParameterRows[] = {
+// A member, so that the rows may name the private fields.
+const Row Vantorel::parameterRows[] = {
     {"Speed", Standard, 0.1f, 0.5f, &Vantorel::speed, nullptr},
     {"Vortex Speed", Standard, 0.0f, 0.5f, &Vantorel::vortexSpeed, nullptr},
     {"Vortex Frequence", Standard, 0.0f, 0.5f, &Vantorel::vortexFrequency, nullptr},
@@ -22,9 +21,7 @@ constexpr Row kParameterRows[] = {
     {"Invert Speed", Boolean, 0.0f, 0.0f, nullptr, &Vantorel::invertSpeed},
 };
 
-}  // namespace
-
-const ParameterTable<Vantorel> Vantorel::parameters(kParameterRows);
+const ParameterTable<Vantorel> Vantorel::parameters(parameterRows);
 
 Vantorel::Vantorel()
     : FragmentEffect({patternVertexSource, patternFragmentSource, patternPhasePeriod}) {
@@ -55,6 +52,13 @@ PatternValues Vantorel::Values() const {
                        linearScale,
                        alphaMode,
                        {circlesSoftness, size, evenCirclesOffset, oddCirclesOffset}};
+}
+
+VantorelFields Vantorel::Fields() const {
+  return VantorelFields{
+      speed,           vortexSpeed, vortexFrequency,   linesSoftness,    mouseZ,      mouseW,
+      circlesSoftness, size,        evenCirclesOffset, oddCirclesOffset, linearScale, invertSpeed,
+      alphaMode};
 }
 
 int32_t Vantorel::createInstance(CFreeFrameGLPlugin** instance) {
