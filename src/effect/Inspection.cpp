@@ -1,6 +1,7 @@
 // The narrow way in for tests, tools and fuzzers: a copy of the state, a program swap and the
 // instance behind an identifier.
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "effect/FragmentEffect.h"
