@@ -7,7 +7,7 @@
 #include "effect/FragmentEffect.h"
 #include "effect/ParameterTable.h"
 
-// The pattern's fields as a copy, in declaration order: what tests may see of them.
+// The pattern's state, in declaration order: what the parameters drive.
 struct VantorelFields {
   float speed;
   float vortexSpeed;
@@ -35,29 +35,17 @@ class Vantorel : public FragmentEffect {
   int32_t SetParameterFloat(uint32_t index, float value) override;
   float GetParameterFloat(uint32_t index) override;
 
-  VantorelFields Fields() const;
+  // A copy of the pattern's state, for tests and tools.
+  VantorelFields Fields() const { return fields; }
 
  protected:
   PatternValues Values() const override;
 
  private:
   // The eleven parameters in host index order: name, type, default, start value, field.
-  static const ParameterRow<Vantorel> parameterRows[];
-  static const ParameterTable<Vantorel> parameters;
+  static const ParameterTable<VantorelFields> parameters;
 
   void reset();
 
-  float speed;
-  float vortexSpeed;
-  float vortexFrequency;
-  float linesSoftness;
-  float mouseZ;
-  float mouseW;
-  float circlesSoftness;
-  float size;
-  float evenCirclesOffset;
-  float oddCirclesOffset;
-  int32_t linearScale;
-  int32_t invertSpeed;
-  float alphaMode;
+  VantorelFields fields;
 };
