@@ -15,7 +15,7 @@
 
 #include "FuzzedInput.h"
 #include "HostSession.h"
-#include "effect/Vantorel.h"
+#include "effect/FragmentEffect.h"
 #include "vantorel/host/EglHost.h"
 
 namespace {
@@ -87,9 +87,10 @@ class ContextSession : public HostSession {
       case 0: {
         const FFInstanceID id = PickId();
         if (id == 0) break;
-        auto* instance = static_cast<Vantorel*>(reinterpret_cast<CFreeFrameGLPlugin*>(id));
-        // As StartGL stores it, so that a failed compile leaves the instance unprepared.
-        instance->shaderReady = instance->prepareShader(kSources[in_.Below(3)]);
+        FragmentEffect* instance = FragmentEffect::FromInstance(id);
+        if (instance == nullptr) FuzzFailure("identifier " + std::to_string(id) + " is no effect");
+        // A failed compile leaves the instance unprepared.
+        instance->SwapProgram(kSources[in_.Below(3)]);
         DrainErrors();
         break;
       }

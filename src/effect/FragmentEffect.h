@@ -34,6 +34,36 @@ struct PatternValues {
   float inputColour[4];
 };
 
+// A copy of a live instance's state, taken when asked: what tests and tools may see of it.
+struct EffectInspection {
+  bool shaderReady;
+  GLuint copyTextures[4];
+  GLuint copyFramebuffer;
+  float viewportWidth;
+  float viewportHeight;
+  double clockNow;
+  double clockPrevious;
+  FrameClock clock;
+  float time;
+  float time2;
+  double timeAccumulator;
+  double time2Accumulator;
+  float date[4];
+  float channelTime[4];
+  float channelResolution[4][3];
+  float mouseVector[4];
+  UniformSlots uniforms;
+  double phasePeriod;
+  // The extension table's two required groups, and whether any entry point was resolved.
+  int32_t hasMultitexture;
+  int32_t hasShaderObjects;
+  bool entryPointsResolved;
+  // The shader's objects; 0 where none exists.
+  GLhandleARB program;
+  GLhandleARB vertexObject;
+  GLhandleARB fragmentObject;
+};
+
 class FragmentEffect : public CFreeFrameGLPlugin {
  public:
   explicit FragmentEffect(const FragmentProgram& program);
@@ -42,17 +72,40 @@ class FragmentEffect : public CFreeFrameGLPlugin {
   int32_t StopGL() override;
   int32_t DrawFrame(const ProcessFrameRecord* frame) override;
 
-  // Completes the source when it lacks the plugin's declarations, compiles it with the program's
-  // vertex source and finds its uniforms. True when the program is ready to draw. phasePeriod:
-  // as FragmentProgram's.
-  bool prepareShader(std::string fragmentSource, double phasePeriod = 0.0);
-
   // Redraws one input into copyTexture (made when 0) through framebuffer (made when 0), then
   // binds the host's framebuffer again.
   void copyInputTexture(TextureRecord texture, TexCoordScale scale, GLuint& copyTexture,
                         GLenum textureUnit, GLuint& framebuffer, GLuint hostFramebuffer);
 
-  // The core's state; public so that tests and tools can look at a live instance.
+  // Prepares another fragment program in place of the declared one, as StartGL prepares that:
+  // the instance draws exactly when it built. The way tests and fuzzers reach the input copies,
+  // which the pattern never samples. Needs a started instance and its context current.
+  bool SwapProgram(const std::string& fragmentSource, double phasePeriod = 0.0);
+
+  EffectInspection Inspect() const;
+
+  // The effect behind an identifier of this library's entry point; null for 0 or another class.
+  static FragmentEffect* FromInstance(FFInstanceID id);
+
+ protected:
+  // The pattern's parameters as the frame uses them; asked once per drawn frame.
+  virtual PatternValues Values() const = 0;
+
+ private:
+  struct FrameInputs;
+
+  // Completes the source when it lacks the plugin's declarations, compiles it with the program's
+  // vertex source and finds its uniforms. True when the program is ready to draw. phasePeriod:
+  // as FragmentProgram's.
+  bool prepareShader(std::string fragmentSource, double phasePeriod = 0.0);
+
+  void ReadViewport();
+  void TakeInputs(const ProcessFrameRecord* frame, FrameInputs& inputs);
+  void AdvancePhases(const PatternValues& values);
+  void ReadDate();
+  void Upload(const FrameInputs& inputs, const PatternValues& values);
+  void Draw(const FrameInputs& inputs);
+
   bool shaderReady = false;
   GLuint copyTextures[4] = {0, 0, 0, 0};
   GLuint copyFramebuffer = 0;
@@ -74,20 +127,6 @@ class FragmentEffect : public CFreeFrameGLPlugin {
   FFGLShader shader;
   UniformSlots uniforms = kNoUniforms;
   double phasePeriod = 0.0;  // the prepared program's, or 0: its phases are sent unreduced
-
- protected:
-  // The pattern's parameters as the frame uses them; asked once per drawn frame.
-  virtual PatternValues Values() const = 0;
-
- private:
-  struct FrameInputs;
-
-  void ReadViewport();
-  void TakeInputs(const ProcessFrameRecord* frame, FrameInputs& inputs);
-  void AdvancePhases(const PatternValues& values);
-  void ReadDate();
-  void Upload(const FrameInputs& inputs, const PatternValues& values);
-  void Draw(const FrameInputs& inputs);
 
   const FragmentProgram program;
 };

@@ -28,11 +28,19 @@ struct FragmentEffect::FrameInputs {
 
 namespace {
 
-// What an upload row sends: the core, this frame's inputs and the pattern's values.
+// What an upload row sends: the core's state, this frame's inputs and the pattern's values.
 struct UploadContext {
-  FragmentEffect& effect;
+  FFGLExtensionTable& gl;
   const bool* hasInput;  // inputs 0 and 1
   const PatternValues& values;
+  float time;
+  float time2;
+  float viewportWidth;
+  float viewportHeight;
+  float* mouseVector;             // written by the rows that send it
+  float (*channelResolution)[3];  // likewise
+  const float* date;
+  const float* channelTime;
 };
 
 struct UploadRow {
@@ -44,84 +52,72 @@ struct UploadRow {
 constexpr UploadRow kUploads[] = {
     {&UniformSlots::channel0,
      [](GLint location, UploadContext& c) {
-       if (c.hasInput[0]) c.effect.extensions.glUniform1iARB(location, 0);
+       if (c.hasInput[0]) c.gl.glUniform1iARB(location, 0);
      }},
     {&UniformSlots::channel1,
      [](GLint location, UploadContext& c) {
-       if (c.hasInput[1]) c.effect.extensions.glUniform1iARB(location, 1);
+       if (c.hasInput[1]) c.gl.glUniform1iARB(location, 1);
      }},
     {&UniformSlots::time,
-     [](GLint location, UploadContext& c) {
-       c.effect.extensions.glUniform1fARB(location, c.effect.time);
-     }},
+     [](GLint location, UploadContext& c) { c.gl.glUniform1fARB(location, c.time); }},
     {&UniformSlots::time2,
-     [](GLint location, UploadContext& c) {
-       c.effect.extensions.glUniform1fARB(location, c.effect.time2);
-     }},
+     [](GLint location, UploadContext& c) { c.gl.glUniform1fARB(location, c.time2); }},
     {&UniformSlots::resolution,
      [](GLint location, UploadContext& c) {
-       c.effect.extensions.glUniform2fARB(location, c.effect.viewportWidth,
-                                          c.effect.viewportHeight);
+       c.gl.glUniform2fARB(location, c.viewportWidth, c.viewportHeight);
      }},
     {&UniformSlots::mouse,
      [](GLint location, UploadContext& c) {
-       float* mouse = c.effect.mouseVector;
+       float* mouse = c.mouseVector;
        mouse[0] = c.values.mouse[0];
        mouse[1] = c.values.mouse[1];
-       c.effect.extensions.glUniform2fARB(location, mouse[0], mouse[1]);
+       c.gl.glUniform2fARB(location, mouse[0], mouse[1]);
      }},
     {&UniformSlots::surfaceSize,
      [](GLint location, UploadContext& c) {
-       float* mouse = c.effect.mouseVector;
-       mouse[2] = c.values.mouse[2] * c.effect.viewportWidth;
-       mouse[3] = c.values.mouse[3] * c.effect.viewportHeight;
-       c.effect.extensions.glUniform2fARB(location, mouse[2], mouse[3]);
+       float* mouse = c.mouseVector;
+       mouse[2] = c.values.mouse[2] * c.viewportWidth;
+       mouse[3] = c.values.mouse[3] * c.viewportHeight;
+       c.gl.glUniform2fARB(location, mouse[2], mouse[3]);
      }},
     {&UniformSlots::but1,
-     [](GLint location, UploadContext& c) {
-       c.effect.extensions.glUniform1iARB(location, c.values.but1);
-     }},
+     [](GLint location, UploadContext& c) { c.gl.glUniform1iARB(location, c.values.but1); }},
     {&UniformSlots::alphaMode,
-     [](GLint location, UploadContext& c) {
-       c.effect.extensions.glUniform1fARB(location, c.values.alphaMode);
-     }},
+     [](GLint location, UploadContext& c) { c.gl.glUniform1fARB(location, c.values.alphaMode); }},
     {&UniformSlots::iMouse,
      [](GLint location, UploadContext& c) {
-       float* mouse = c.effect.mouseVector;
-       mouse[0] = c.values.mouse[0] * c.effect.viewportWidth;
-       mouse[1] = c.values.mouse[1] * c.effect.viewportHeight;
-       mouse[2] = c.values.mouse[2] * c.effect.viewportWidth;
-       mouse[3] = c.values.mouse[3] * c.effect.viewportHeight;
-       c.effect.extensions.glUniform4fARB(location, mouse[0], mouse[1], mouse[2], mouse[3]);
+       float* mouse = c.mouseVector;
+       mouse[0] = c.values.mouse[0] * c.viewportWidth;
+       mouse[1] = c.values.mouse[1] * c.viewportHeight;
+       mouse[2] = c.values.mouse[2] * c.viewportWidth;
+       mouse[3] = c.values.mouse[3] * c.viewportHeight;
+       c.gl.glUniform4fARB(location, mouse[0], mouse[1], mouse[2], mouse[3]);
      }},
     {&UniformSlots::iResolution,
      [](GLint location, UploadContext& c) {
-       c.effect.extensions.glUniform3fARB(location, c.effect.viewportWidth, c.effect.viewportHeight,
-                                          1.0f);
+       c.gl.glUniform3fARB(location, c.viewportWidth, c.viewportHeight, 1.0f);
      }},
     {&UniformSlots::channelResolution,
      [](GLint location, UploadContext& c) {
        // Channels 2 and 3 are never fed and report the viewport.
        for (int entry = 2; entry < 4; ++entry) {
-         c.effect.channelResolution[entry][0] = c.effect.viewportWidth;
-         c.effect.channelResolution[entry][1] = c.effect.viewportHeight;
-         c.effect.channelResolution[entry][2] = 1.0f;
+         c.channelResolution[entry][0] = c.viewportWidth;
+         c.channelResolution[entry][1] = c.viewportHeight;
+         c.channelResolution[entry][2] = 1.0f;
        }
-       c.effect.extensions.glUniform3fvARB(location, 4, &c.effect.channelResolution[0][0]);
+       c.gl.glUniform3fvARB(location, 4, &c.channelResolution[0][0]);
      }},
     {&UniformSlots::date,
      [](GLint location, UploadContext& c) {
-       const float* date = c.effect.date;
-       c.effect.extensions.glUniform4fARB(location, date[0], date[1], date[2], date[3]);
+       const float* date = c.date;
+       c.gl.glUniform4fARB(location, date[0], date[1], date[2], date[3]);
      }},
     {&UniformSlots::channelTime,
-     [](GLint location, UploadContext& c) {
-       c.effect.extensions.glUniform1fvARB(location, 4, c.effect.channelTime);
-     }},
+     [](GLint location, UploadContext& c) { c.gl.glUniform1fvARB(location, 4, c.channelTime); }},
     {&UniformSlots::inputColour,
      [](GLint location, UploadContext& c) {
        const float* colour = c.values.inputColour;
-       c.effect.extensions.glUniform4fARB(location, colour[0], colour[1], colour[2], colour[3]);
+       c.gl.glUniform4fARB(location, colour[0], colour[1], colour[2], colour[3]);
      }},
 };
 constexpr size_t kUploadCount = sizeof(kUploads) / sizeof(kUploads[0]);
@@ -223,7 +219,9 @@ void FragmentEffect::ReadDate() {
 
 void FragmentEffect::Upload(const FrameInputs& inputs, const PatternValues& values) {
   const bool hasInput[2] = {inputs.Has(0), inputs.Has(1)};
-  UploadContext context{*this, hasInput, values};
+  UploadContext context{
+      extensions,  hasInput,          values, time,       time2, viewportWidth, viewportHeight,
+      mouseVector, channelResolution, date,   channelTime};
   UploadRows(uniforms, context, std::make_index_sequence<kUploadCount>());
 }
 

@@ -6,25 +6,25 @@
 
 namespace {
 
-using Row = ParameterRow<Vantorel>;
+using Row = ParameterRow<VantorelFields>;
 
 constexpr Row kParameterRows[] = {
-    {"Speed", Standard, 0.1f, 0.5f, &Vantorel::speed, nullptr},
-    {"Vortex Speed", Standard, 0.0f, 0.5f, &Vantorel::vortexSpeed, nullptr},
-    {"Vortex Frequence", Standard, 0.0f, 0.5f, &Vantorel::vortexFrequency, nullptr},
-    {"Lines Softness", Standard, 0.0f, 0.5f, &Vantorel::linesSoftness, nullptr},
-    {"Circles Softness", Standard, 0.0f, 0.5f, &Vantorel::circlesSoftness, nullptr},
-    {"Size", Standard, 0.2f, 0.5f, &Vantorel::size, nullptr},
-    {"Even Circles Offset", Standard, 0.5f, 0.5f, &Vantorel::evenCirclesOffset, nullptr},
-    {"Odd Circles Offset", Standard, 0.5f, 0.5f, &Vantorel::oddCirclesOffset, nullptr},
-    {"Alpha Mode", Standard, 0.0f, 0.0f, &Vantorel::alphaMode, nullptr},
-    {"Linear Scale", Boolean, 0.0f, 0.0f, nullptr, &Vantorel::linearScale},
-    {"Invert Speed", Boolean, 0.0f, 0.0f, nullptr, &Vantorel::invertSpeed},
+    {"Speed", Standard, 0.1f, 0.5f, &VantorelFields::speed, nullptr},
+    {"Vortex Speed", Standard, 0.0f, 0.5f, &VantorelFields::vortexSpeed, nullptr},
+    {"Vortex Frequence", Standard, 0.0f, 0.5f, &VantorelFields::vortexFrequency, nullptr},
+    {"Lines Softness", Standard, 0.0f, 0.5f, &VantorelFields::linesSoftness, nullptr},
+    {"Circles Softness", Standard, 0.0f, 0.5f, &VantorelFields::circlesSoftness, nullptr},
+    {"Size", Standard, 0.2f, 0.5f, &VantorelFields::size, nullptr},
+    {"Even Circles Offset", Standard, 0.5f, 0.5f, &VantorelFields::evenCirclesOffset, nullptr},
+    {"Odd Circles Offset", Standard, 0.5f, 0.5f, &VantorelFields::oddCirclesOffset, nullptr},
+    {"Alpha Mode", Standard, 0.0f, 0.0f, &VantorelFields::alphaMode, nullptr},
+    {"Linear Scale", Boolean, 0.0f, 0.0f, nullptr, &VantorelFields::linearScale},
+    {"Invert Speed", Boolean, 0.0f, 0.0f, nullptr, &VantorelFields::invertSpeed},
 };
 
 }  // namespace
 
-const ParameterTable<Vantorel> Vantorel::parameters(kParameterRows);
+const ParameterTable<VantorelFields> Vantorel::parameters(kParameterRows);
 
 Vantorel::Vantorel()
     : FragmentEffect({patternVertexSource, patternFragmentSource, patternPhasePeriod}) {
@@ -34,27 +34,28 @@ Vantorel::Vantorel()
   uint32_t index = 0;
   for (const Row& row : parameters) {
     DeclareParameter(index++, row.name, row.type, row.defaultValue);
-    parameters.Store(*this, row, row.startValue);
+    parameters.Store(fields, row, row.startValue);
   }
 
   reset();
 }
 
 void Vantorel::reset() {
-  parameters.Start(*this);
-  mouseZ = 0.5f;
-  mouseW = 0.5f;
+  parameters.Start(fields);
+  fields.mouseZ = 0.5f;
+  fields.mouseW = 0.5f;
 }
 
 // Speed and Vortex Speed turn the two phases; the rest reach the program as its mouse, but1,
 // alphaMode and inputColour.
 PatternValues Vantorel::Values() const {
-  return PatternValues{{speed, vortexSpeed},
-                       invertSpeed != 0,
-                       {vortexFrequency, linesSoftness, mouseZ, mouseW},
-                       linearScale,
-                       alphaMode,
-                       {circlesSoftness, size, evenCirclesOffset, oddCirclesOffset}};
+  const VantorelFields& f = fields;
+  return PatternValues{{f.speed, f.vortexSpeed},
+                       f.invertSpeed != 0,
+                       {f.vortexFrequency, f.linesSoftness, f.mouseZ, f.mouseW},
+                       f.linearScale,
+                       f.alphaMode,
+                       {f.circlesSoftness, f.size, f.evenCirclesOffset, f.oddCirclesOffset}};
 }
 
 int32_t Vantorel::createInstance(CFreeFrameGLPlugin** instance) {
@@ -70,9 +71,9 @@ int32_t Vantorel::createInstance(CFreeFrameGLPlugin** instance) {
 }
 
 int32_t Vantorel::SetParameterFloat(uint32_t index, float value) {
-  return parameters.Set(*this, index, value);
+  return parameters.Set(fields, index, value);
 }
 
 float Vantorel::GetParameterFloat(uint32_t index) {
-  return parameters.Get(*this, index);
+  return parameters.Get(fields, index);
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "abi/FreeFrame.h"
-#include "effect/Vantorel.h"
+#include "effect/FragmentEffect.h"
 #include "vantorel/host/EglHost.h"
 #include "vantorel/host/EntryPoint.h"
 
@@ -106,8 +106,10 @@ class Soak {
                                             static_cast<uint32_t>(host_.Height()));
     if (id == FF_FAIL) return 0;
     if (sampling) {
-      auto* instance = static_cast<Vantorel*>(reinterpret_cast<CFreeFrameGLPlugin*>(id));
-      instance->shaderReady = instance->prepareShader(kSamplingSource);
+      // A failed compile leaves the instance unprepared, which the frames then show.
+      if (FragmentEffect* instance = FragmentEffect::FromInstance(id)) {
+        instance->SwapProgram(kSamplingSource);
+      }
     }
     return id;
   }

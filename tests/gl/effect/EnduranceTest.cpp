@@ -11,8 +11,8 @@
 #include "FakeClock.h"
 #include "HostCalls.h"
 #include "PatternReference.h"
+#include "effect/FragmentEffect.h"
 #include "effect/PatternSources.h"
-#include "effect/Vantorel.h"
 
 namespace {
 
@@ -38,13 +38,13 @@ class EnduranceTest : public EglContextTest {
   }
 
   // A host instance whose clock starts at the counter's 0.
-  Vantorel* Instantiate() {
+  const FragmentEffect* Instantiate() {
     const ViewportRecord viewport{0, 0, static_cast<uint32_t>(TargetWidth()),
                                   static_cast<uint32_t>(TargetHeight())};
     const FFResult id = CallWith(FF_INSTANTIATEGL, &viewport);
     if (id == FF_FAIL || id == 0) return nullptr;
     id_ = id;
-    return static_cast<Vantorel*>(reinterpret_cast<CFreeFrameGLPlugin*>(id));
+    return FragmentEffect::FromInstance(id);
   }
 
   void Draw() {
@@ -77,9 +77,9 @@ TEST_F(EnduranceTest, ThirtyDaysAtSixtyFramesPerSecondStaySmooth) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     fake_clock::Reset();
-    Vantorel* plugin = Instantiate();
+    const FragmentEffect* plugin = Instantiate();
     ASSERT_NE(plugin, nullptr) << "code 18 failed on " << Host().Renderer();
-    ASSERT_TRUE(plugin->shaderReady);
+    ASSERT_TRUE(plugin->Inspect().shaderReady);
     PatternParams params;
     params.vortexFrequency = 0.7f;
     params.linesSoftness = 0.3f;
@@ -97,19 +97,19 @@ TEST_F(EnduranceTest, ThirtyDaysAtSixtyFramesPerSecondStaySmooth) {
     const double step = sign * 2.0 * c.speed * kFrame;
     const double step2 = sign * 2.0 * c.vortexSpeed * kFrame;
     for (int frame = 0; frame < 5; ++frame) {
-      const float before = plugin->time;
-      const float before2 = plugin->time2;
+      const EffectInspection before = plugin->Inspect();
       fake_clock::AdvanceSeconds(kFrame);
       Draw();
-      EXPECT_NEAR(LessWholePeriods(plugin->time - before), step, 0.01 * std::abs(step))
-          << "time went from " << before << " to " << plugin->time;
-      EXPECT_NEAR(LessWholePeriods(plugin->time2 - before2), step2, 0.01 * std::abs(step2))
-          << "time2 went from " << before2 << " to " << plugin->time2;
+      const EffectInspection after = plugin->Inspect();
+      EXPECT_NEAR(LessWholePeriods(after.time - before.time), step, 0.01 * std::abs(step))
+          << "time went from " << before.time << " to " << after.time;
+      EXPECT_NEAR(LessWholePeriods(after.time2 - before.time2), step2, 0.01 * std::abs(step2))
+          << "time2 went from " << before.time2 << " to " << after.time2;
     }
 
     // The moment's picture, from phases computed exactly in double precision.
     const std::vector<uint8_t> pixels = Host().ReadPixels();
-    const double seconds = plugin->clock.elapsedMs() / 1000.0;
+    const double seconds = plugin->Inspect().clock.elapsedMs() / 1000.0;
     ASSERT_NEAR(seconds, kThirtyDays + 5 * kFrame, 1e-3);
     const ExactPhases exact{sign * 2.0 * c.speed * seconds, sign * 2.0 * c.vortexSpeed * seconds};
     const PictureDifference d = CompareWithExactReference(

@@ -68,10 +68,10 @@ class InputCopyPictureTest : public EglContextTest {
     const ViewportRecord viewport{0, 0, static_cast<uint32_t>(TargetWidth()),
                                   static_cast<uint32_t>(TargetHeight())};
     ASSERT_EQ(plugin_.StartGL(&viewport), 0) << "StartGL failed on " << Host().Renderer();
-    ASSERT_TRUE(plugin_.prepareShader(kSampler)) << "the mainImage program did not build";
+    ASSERT_TRUE(plugin_.SwapProgram(kSampler)) << "the mainImage program did not build";
     // A second preparation attaches the same shader objects again, which OpenGL refuses.
     TakeGlError();
-    ASSERT_GE(plugin_.uniforms.channel0, 0) << "iChannel0 not found";
+    ASSERT_GE(plugin_.Inspect().uniforms.channel0, 0) << "iChannel0 not found";
     MakeInput();
   }
 
@@ -91,7 +91,7 @@ class InputCopyPictureTest : public EglContextTest {
 
   // The copy texture's size and texels, read straight from it.
   void ExpectCopyHoldsThePicture() {
-    const GLuint copy = plugin_.copyTextures[0];
+    const GLuint copy = plugin_.Inspect().copyTextures[0];
     ASSERT_NE(copy, 0u) << "no copy was made";
     glBindTexture(GL_TEXTURE_2D, copy);
     GLint width = 0;
@@ -139,11 +139,11 @@ TEST_F(InputCopyPictureTest, CopyIsThePictureWhateverTheHostViewport) {
                  std::to_string(viewport[1]) + ", " + std::to_string(viewport[2]) + " x " +
                  std::to_string(viewport[3]));
     // A fresh copy each time: the old one goes with a new preparation.
-    ASSERT_TRUE(plugin_.prepareShader(kSampler));
+    ASSERT_TRUE(plugin_.SwapProgram(kSampler));
     TakeGlError();
     EXPECT_EQ(DrawAt(viewport), viewport) << "the host's viewport was not restored";
     ExpectCopyHoldsThePicture();
-    EXPECT_EQ(plugin_.viewportWidth, static_cast<float>(viewport[2]));
+    EXPECT_EQ(plugin_.Inspect().viewportWidth, static_cast<float>(viewport[2]));
   }
 }
 
@@ -179,8 +179,9 @@ TEST_F(InputCopyPictureTest, ProgramSeesThePictureAndNoPadding) {
   }
   EXPECT_EQ(padding, 0) << "pixels without the picture's mark: the program saw the padding";
   EXPECT_EQ(off, 0) << off << " pixels sample the wrong place; first " << first;
-  EXPECT_EQ(plugin_.channelResolution[0][0], 320.0f);
-  EXPECT_EQ(plugin_.channelResolution[0][1], 240.0f);
+  const EffectInspection seen = plugin_.Inspect();
+  EXPECT_EQ(seen.channelResolution[0][0], 320.0f);
+  EXPECT_EQ(seen.channelResolution[0][1], 240.0f);
 }
 
 }  // namespace

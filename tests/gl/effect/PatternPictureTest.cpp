@@ -9,7 +9,7 @@
 #include "EglContext.h"
 #include "HostCalls.h"
 #include "PatternReference.h"
-#include "effect/Vantorel.h"
+#include "effect/FragmentEffect.h"
 
 namespace {
 
@@ -43,12 +43,15 @@ class PatternPictureTest : public EglContextTest {
     EXPECT_NE(id, FF_FAIL) << "code 18 failed on " << Host().Renderer();
     if (id == FF_FAIL || id == 0) return 0;
     instances_.push_back(id);
-    EXPECT_TRUE(Plugin(id)->shaderReady) << "the pattern program did not build";
+    EXPECT_TRUE(Seen(id).shaderReady) << "the pattern program did not build";
     return id;
   }
 
-  static Vantorel* Plugin(FFInstanceID id) {
-    return static_cast<Vantorel*>(reinterpret_cast<CFreeFrameGLPlugin*>(id));
+  // The instance's state as it is now.
+  static EffectInspection Seen(FFInstanceID id) {
+    const FragmentEffect* effect = FragmentEffect::FromInstance(id);
+    EXPECT_NE(effect, nullptr) << "identifier " << id << " is no effect instance";
+    return effect != nullptr ? effect->Inspect() : EffectInspection{};
   }
 
   // Sends every parameter the picture depends on; speed and vortex speed as given.
@@ -140,7 +143,7 @@ TEST_F(PatternPictureTest, StillPicturesMatchTheReference) {
     SCOPED_TRACE(c.what);
     Apply(id, c.params);
     const std::vector<uint8_t> pixels = Draw(id);
-    ASSERT_EQ(Plugin(id)->time, 0.0f) << "Speed 0 must keep the phase";
+    ASSERT_EQ(Seen(id).time, 0.0f) << "Speed 0 must keep the phase";
     ExpectMatches(c.params, pixels);
   }
 }
@@ -162,27 +165,28 @@ TEST_F(PatternPictureTest, MovingPictureFollowsThePhaseAndInvertReversesIt) {
   Apply(id, params, 1.0f, 0.5f);
   LetTimePass();
   const std::vector<uint8_t> moved = Draw(id);
-  Vantorel* plugin = Plugin(id);
-  ASSERT_GT(plugin->time, 0.0f);
-  ASSERT_GT(plugin->time2, 0.0f);
+  const EffectInspection turned = Seen(id);
+  ASSERT_GT(turned.time, 0.0f);
+  ASSERT_GT(turned.time2, 0.0f);
   EXPECT_NE(moved, still) << "the picture did not move";
-  params.time = plugin->time;
-  params.time2 = plugin->time2;
+  params.time = turned.time;
+  params.time2 = turned.time2;
   ExpectMatches(params, moved);
 
   // Invert Speed: both phases run back from where they were, by this frame's step only.
-  const float before = plugin->time;
-  const float before2 = plugin->time2;
+  const float before = turned.time;
+  const float before2 = turned.time2;
   ASSERT_EQ(SetParameter(id, 10, 1.0f), 0u);
   LetTimePass();
   const std::vector<uint8_t> back = Draw(id);
-  const float dt = static_cast<float>(plugin->clockNow - plugin->clockPrevious);
-  EXPECT_LT(plugin->time, before);
-  EXPECT_LT(plugin->time2, before2);
-  EXPECT_EQ(plugin->time, ((-1.0f * dt) * 1.0f) * 2.0f + before) << "the phase jumped";
-  EXPECT_EQ(plugin->time2, ((-1.0f * dt) * 0.5f) * 2.0f + before2) << "the phase jumped";
-  params.time = plugin->time;
-  params.time2 = plugin->time2;
+  const EffectInspection returned = Seen(id);
+  const float dt = static_cast<float>(returned.clockNow - returned.clockPrevious);
+  EXPECT_LT(returned.time, before);
+  EXPECT_LT(returned.time2, before2);
+  EXPECT_EQ(returned.time, ((-1.0f * dt) * 1.0f) * 2.0f + before) << "the phase jumped";
+  EXPECT_EQ(returned.time2, ((-1.0f * dt) * 0.5f) * 2.0f + before2) << "the phase jumped";
+  params.time = returned.time;
+  params.time2 = returned.time2;
   ExpectMatches(params, back);
 }
 
@@ -202,10 +206,10 @@ TEST_F(PatternPictureTest, TwoInstancesAnimateIndependently) {
     Draw(turning);
     Draw(resting);
   }
-  EXPECT_GT(Plugin(turning)->time, 0.0f);
-  EXPECT_EQ(Plugin(resting)->time, 0.0f) << "one instance's speed moved the other";
+  EXPECT_GT(Seen(turning).time, 0.0f);
+  EXPECT_EQ(Seen(resting).time, 0.0f) << "one instance's speed moved the other";
   const std::vector<uint8_t> turned = Draw(turning);
-  turningParams.time = Plugin(turning)->time;
+  turningParams.time = Seen(turning).time;
   ExpectMatches(turningParams, turned);
   ExpectMatches(restingParams, Draw(resting));
 }

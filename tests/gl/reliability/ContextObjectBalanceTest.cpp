@@ -13,7 +13,7 @@
 
 #include "EglContext.h"
 #include "abi/FreeFrame.h"
-#include "effect/Vantorel.h"
+#include "effect/FragmentEffect.h"
 #include "vantorel/host/EntryPoint.h"
 
 namespace {
@@ -152,9 +152,10 @@ TEST_P(ContextObjectBalance, NamesThePluginMadeAreNoObjectsAfterDeinstantiate) {
   ASSERT_NE(id, FF_FAIL) << "code 18 failed on the real context";
   if (test.source != nullptr) {
     // A program that samples its inputs, prepared as StartGL prepares the pattern.
-    auto* instance = static_cast<Vantorel*>(reinterpret_cast<CFreeFrameGLPlugin*>(id));
-    instance->shaderReady = instance->prepareShader(test.source);
-    ASSERT_TRUE(instance->shaderReady) << test.name << ": the sampling program did not compile";
+    FragmentEffect* instance = FragmentEffect::FromInstance(id);
+    ASSERT_NE(instance, nullptr) << "identifier " << id << " is no effect instance";
+    ASSERT_TRUE(instance->SwapProgram(test.source))
+        << test.name << ": the sampling program did not compile";
   }
   for (const auto& sizes : test.frames) EXPECT_EQ(Frame(id, sizes), 0u);
 

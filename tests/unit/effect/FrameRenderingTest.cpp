@@ -43,7 +43,7 @@ class FrameTest : public ::testing::Test {
     for (const auto& [name, location] : uniforms) gl.SetUniformLocation(name, location);
     const ViewportRecord viewport{0, 0, 1280, 720};
     ASSERT_EQ(plugin.StartGL(&viewport), 0);
-    ASSERT_TRUE(plugin.shaderReady);
+    ASSERT_TRUE(plugin.Inspect().shaderReady);
     gl.ClearCalls();
   }
 
@@ -80,9 +80,10 @@ TEST_F(FrameTest, EveryFoundUniformIsSentInTableOrder) {
   fake_clock::AdvanceSeconds(0.5);
   ASSERT_EQ(Frame({&input0, &input1}), 0);
 
-  const double t = plugin.time;
-  const double t2 = plugin.time2;
-  const float* d = plugin.date;
+  const EffectInspection seen = plugin.Inspect();
+  const double t = seen.time;
+  const double t2 = seen.time2;
+  const float* d = seen.date;
   const std::vector<GLCall> expected = {
       {"glUniform1iARB", {1, 0.0}},
       {"glUniform1iARB", {2, 1}},
@@ -115,11 +116,11 @@ TEST_F(FrameTest, PatternProgramGetsItsSevenUniformsAndNoInput) {
   EXPECT_EQ(sent, expected) << gl.Transcript();
   EXPECT_TRUE(gl.CallsNamed("glBindTexture").empty()) << "an input was bound";
   EXPECT_TRUE(gl.CallsNamed("glGenTextures").empty()) << "an input was copied";
-  EXPECT_EQ(plugin.mouseVector[2], 0.5f) << "scratch written by a row the program lacks";
-  EXPECT_EQ(plugin.mouseVector[3], 0.5f);
-  EXPECT_EQ(plugin.channelResolution[0][0], 0.0f) << "an input was recorded";
-  EXPECT_EQ(plugin.channelResolution[2][0], 0.0f);
-  EXPECT_EQ(plugin.mouseVector[0], plugin.vortexFrequency);
+  EXPECT_EQ(plugin.Inspect().mouseVector[2], 0.5f) << "scratch written by a row the program lacks";
+  EXPECT_EQ(plugin.Inspect().mouseVector[3], 0.5f);
+  EXPECT_EQ(plugin.Inspect().channelResolution[0][0], 0.0f) << "an input was recorded";
+  EXPECT_EQ(plugin.Inspect().channelResolution[2][0], 0.0f);
+  EXPECT_EQ(plugin.Inspect().mouseVector[0], plugin.Fields().vortexFrequency);
 }
 
 TEST_F(FrameTest, InputsAreTakenOnlyWhenTheyCanBeCopied) {
@@ -247,12 +248,12 @@ TEST_F(FrameTest, InputsAreTakenOnlyWhenTheyCanBeCopied) {
 TEST_F(FrameTest, SizeChangeReplacesTheStaleCopy) {
   Prepare({{"tex0", 1}});
   ASSERT_EQ(Frame({&input0}), 0);
-  const GLuint first = plugin.copyTextures[0];
+  const GLuint first = plugin.Inspect().copyTextures[0];
   ASSERT_NE(first, 0u);
 
   gl.ClearCalls();
   ASSERT_EQ(Frame({&input0}), 0);
-  EXPECT_EQ(plugin.copyTextures[0], first) << "same size, new copy";
+  EXPECT_EQ(plugin.Inspect().copyTextures[0], first) << "same size, new copy";
   EXPECT_TRUE(gl.CallsNamed("glDeleteTextures").empty());
   EXPECT_TRUE(gl.CallsNamed("glGenTextures").empty());
 
@@ -263,30 +264,30 @@ TEST_F(FrameTest, SizeChangeReplacesTheStaleCopy) {
   const std::vector<GLCall> deletes = gl.CallsNamed("glDeleteTextures");
   ASSERT_EQ(deletes.size(), 1u) << gl.Transcript();
   EXPECT_EQ(deletes[0], (GLCall{"glDeleteTextures", {1, static_cast<double>(first)}}));
-  EXPECT_NE(plugin.copyTextures[0], 0u);
+  EXPECT_NE(plugin.Inspect().copyTextures[0], 0u);
   const std::vector<GLCall> images = gl.CallsNamed("glTexImage2D");
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].args[3], GLArg(320));
   EXPECT_EQ(images[0].args[4], GLArg(480));
-  EXPECT_EQ(plugin.channelResolution[0][0], 320.0f);
-  EXPECT_EQ(plugin.channelResolution[0][1], 480.0f);
-  EXPECT_EQ(plugin.channelResolution[0][2], 1.0f);
+  EXPECT_EQ(plugin.Inspect().channelResolution[0][0], 320.0f);
+  EXPECT_EQ(plugin.Inspect().channelResolution[0][1], 480.0f);
+  EXPECT_EQ(plugin.Inspect().channelResolution[0][2], 1.0f);
   EXPECT_EQ(gl.Live(GLObjectKind::Texture), 1u);
 
   // Without the input the copy and the recorded size stay.
   gl.ClearCalls();
   ASSERT_EQ(Frame({}), 0);
   EXPECT_TRUE(gl.CallsNamed("glDeleteTextures").empty());
-  EXPECT_EQ(plugin.channelResolution[0][0], 320.0f);
+  EXPECT_EQ(plugin.Inspect().channelResolution[0][0], 320.0f);
 }
 
 TEST_F(FrameTest, QuadAndRestoresComeInOrder) {
   Prepare({{"tex0", 1}, {"tex1", 2}});
   ASSERT_EQ(Frame({&input0, &input1}, 9), 0);
   const std::vector<GLCall>& calls = gl.Calls();
-  const GLuint copy0 = plugin.copyTextures[0];
-  const GLuint copy1 = plugin.copyTextures[1];
-  const double program = plugin.shader.program;
+  const GLuint copy0 = plugin.Inspect().copyTextures[0];
+  const GLuint copy1 = plugin.Inspect().copyTextures[1];
+  const double program = plugin.Inspect().program;
   const std::vector<GLCall> expected = {
       {"glUseProgramObjectARB", {program}},
       {"glUniform1iARB", {1, 0.0}},
@@ -353,15 +354,15 @@ TEST_F(FrameTest, PhasesAdvanceByTwiceTheSpeedPerSecond) {
     const ProcessFrameRecord frame{0, nullptr, 0};
     fake_clock::AdvanceSeconds(c.seconds);
     ASSERT_EQ(fresh.DrawFrame(&frame), 0);
-    EXPECT_FLOAT_EQ(fresh.time, c.time);
-    EXPECT_FLOAT_EQ(fresh.time2, c.time2);
-    for (float channel : fresh.channelTime) EXPECT_EQ(channel, fresh.time);
-    EXPECT_DOUBLE_EQ(fresh.clockNow, c.seconds);
+    EXPECT_FLOAT_EQ(fresh.Inspect().time, c.time);
+    EXPECT_FLOAT_EQ(fresh.Inspect().time2, c.time2);
+    for (float channel : fresh.Inspect().channelTime) EXPECT_EQ(channel, fresh.Inspect().time);
+    EXPECT_DOUBLE_EQ(fresh.Inspect().clockNow, c.seconds);
 
     // A frame with no time passed keeps both phases.
-    const float time = fresh.time;
+    const float time = fresh.Inspect().time;
     ASSERT_EQ(fresh.DrawFrame(&frame), 0);
-    EXPECT_EQ(fresh.time, time);
+    EXPECT_EQ(fresh.Inspect().time, time);
     fresh.StopGL();
   }
 }
@@ -386,32 +387,33 @@ TEST_F(FrameTest, OnlyThePatternGetsItsPhasesReducedByWholePeriods) {
     const ViewportRecord viewport{0, 0, 16, 16};
     ASSERT_EQ(fresh.StartGL(&viewport), 0);
     if (c.source != nullptr) {
-      ASSERT_TRUE(fresh.prepareShader(c.source));
+      ASSERT_TRUE(fresh.SwapProgram(c.source));
     }
     fresh.SetParameterFloat(0, 1.0f);
     fresh.SetParameterFloat(1, 0.5f);
     const ProcessFrameRecord frame{0, nullptr, 0};
     fake_clock::AdvanceSeconds(kSeconds);
     ASSERT_EQ(fresh.DrawFrame(&frame), 0);
-    EXPECT_DOUBLE_EQ(fresh.timeAccumulator, 2.0 * kSeconds);
-    EXPECT_DOUBLE_EQ(fresh.time2Accumulator, kSeconds);
-    const float before = fresh.time;
+    EXPECT_DOUBLE_EQ(fresh.Inspect().timeAccumulator, 2.0 * kSeconds);
+    EXPECT_DOUBLE_EQ(fresh.Inspect().time2Accumulator, kSeconds);
+    const float before = fresh.Inspect().time;
     fake_clock::AdvanceSeconds(kFrame);
     ASSERT_EQ(fresh.DrawFrame(&frame), 0);
 
-    const double phase = fresh.timeAccumulator;
+    const double phase = fresh.Inspect().timeAccumulator;
     if (c.source == nullptr) {
       // Within 32 periods of 0, and the accumulated phase less whole periods.
-      EXPECT_LE(std::abs(fresh.time), 32.0 * patternPhasePeriod);
-      const double periods = (phase - fresh.time) / patternPhasePeriod;
+      EXPECT_LE(std::abs(fresh.Inspect().time), 32.0 * patternPhasePeriod);
+      const double periods = (phase - fresh.Inspect().time) / patternPhasePeriod;
       EXPECT_NEAR(periods, std::round(periods), 1e-4) << "not whole periods off";
-      EXPECT_NEAR(std::remainder(fresh.time - before, patternPhasePeriod), 2.0 * kFrame, 1e-6)
+      EXPECT_NEAR(std::remainder(fresh.Inspect().time - before, patternPhasePeriod), 2.0 * kFrame,
+                  1e-6)
           << "the frame's step was lost";
     } else {
-      EXPECT_EQ(fresh.time, static_cast<float>(phase)) << "a reduced time";
-      EXPECT_EQ(fresh.time2, static_cast<float>(fresh.time2Accumulator));
+      EXPECT_EQ(fresh.Inspect().time, static_cast<float>(phase)) << "a reduced time";
+      EXPECT_EQ(fresh.Inspect().time2, static_cast<float>(fresh.Inspect().time2Accumulator));
     }
-    for (float channel : fresh.channelTime) EXPECT_EQ(channel, fresh.time);
+    for (float channel : fresh.Inspect().channelTime) EXPECT_EQ(channel, fresh.Inspect().time);
     fresh.StopGL();
   }
 }
@@ -421,11 +423,11 @@ TEST_F(FrameTest, InvertTurnsBackFromTheCurrentPhase) {
   plugin.SetParameterFloat(0, 0.5f);
   fake_clock::AdvanceSeconds(3.0);
   ASSERT_EQ(Frame({}), 0);
-  ASSERT_FLOAT_EQ(plugin.time, 3.0f);
+  ASSERT_FLOAT_EQ(plugin.Inspect().time, 3.0f);
   plugin.SetParameterFloat(10, 1.0f);
   fake_clock::AdvanceSeconds(1.0);
   ASSERT_EQ(Frame({}), 0);
-  EXPECT_FLOAT_EQ(plugin.time, 2.0f) << "inverting must continue from 3.0, not jump";
+  EXPECT_FLOAT_EQ(plugin.Inspect().time, 2.0f) << "inverting must continue from 3.0, not jump";
 }
 
 TEST_F(FrameTest, DateIsYearsSince1900MonthDayAndSecondsOfTheDay) {

@@ -40,7 +40,7 @@ class InputCopyTest : public ::testing::Test {
   void TearDown() override { plugin.StopGL(); }
 
   void Copy(const TextureRecord& record, GLuint& texture, GLenum unit, GLuint hostFramebuffer) {
-    plugin.copyInputTexture(record, getTexCoordScale(record), texture, unit, plugin.copyFramebuffer,
+    plugin.copyInputTexture(record, getTexCoordScale(record), texture, unit, framebuffer_,
                             hostFramebuffer);
   }
 
@@ -75,6 +75,7 @@ class InputCopyTest : public ::testing::Test {
 
   RecordingGL& gl = RecordingGL::Instance();
   Vantorel plugin;
+  GLuint framebuffer_ = 0;  // the copies' framebuffer, made by the first copy
 };
 
 TEST_F(InputCopyTest, FirstCopyMakesFramebufferAndTextureThenRedraws) {
@@ -82,10 +83,10 @@ TEST_F(InputCopyTest, FirstCopyMakesFramebufferAndTextureThenRedraws) {
   GLuint texture = 0;
   Copy(record, texture, GL_TEXTURE0, 6);
   ASSERT_NE(texture, 0u);
-  ASSERT_NE(plugin.copyFramebuffer, 0u);
+  ASSERT_NE(framebuffer_, 0u);
   const double name = texture;
   std::vector<GLCall> expected = {
-      {"glGenFramebuffersEXT", {1, static_cast<double>(plugin.copyFramebuffer)}},
+      {"glGenFramebuffersEXT", {1, static_cast<double>(framebuffer_)}},
       {"glGenTextures", {1, name}},
       {"glActiveTexture", {GL_TEXTURE0}},
       {"glBindTexture", {GL_TEXTURE_2D, name}},
@@ -99,8 +100,7 @@ TEST_F(InputCopyTest, FirstCopyMakesFramebufferAndTextureThenRedraws) {
       {"glBindTexture", {GL_TEXTURE_2D, 0.0}},
       {"glActiveTexture", {GL_TEXTURE0}},
   };
-  const std::vector<GLCall> redraw =
-      Redraw(plugin.copyFramebuffer, texture, 77, 0.625, 0.9375, 320, 240, 6);
+  const std::vector<GLCall> redraw = Redraw(framebuffer_, texture, 77, 0.625, 0.9375, 320, 240, 6);
   expected.insert(expected.end(), redraw.begin(), redraw.end());
   EXPECT_EQ(gl.Calls(), expected) << gl.Transcript();
 }
@@ -110,11 +110,11 @@ TEST_F(InputCopyTest, LaterCopiesOnlyRedraw) {
   GLuint texture = 0;
   Copy(record, texture, GL_TEXTURE0, 0);
   const GLuint made = texture;
-  const GLuint framebuffer = plugin.copyFramebuffer;
+  const GLuint framebuffer = framebuffer_;
   gl.ClearCalls();
   Copy(record, texture, GL_TEXTURE0, 0);
   EXPECT_EQ(texture, made);
-  EXPECT_EQ(plugin.copyFramebuffer, framebuffer);
+  EXPECT_EQ(framebuffer_, framebuffer);
   EXPECT_EQ(gl.Calls(), Redraw(framebuffer, made, 78, 1.0, 1.0, 640, 480, 0)) << gl.Transcript();
 }
 

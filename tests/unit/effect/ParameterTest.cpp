@@ -35,7 +35,8 @@ TEST(VantorelParameters, SwitchesTruncateTowardZeroAndSaturate) {
   for (const Case& c : kCases) {
     Vantorel plugin;
     EXPECT_EQ(plugin.SetParameterFloat(c.index, c.sent), 0);
-    const int32_t stored = c.index == 9 ? plugin.linearScale : plugin.invertSpeed;
+    const VantorelFields fields = plugin.Fields();
+    const int32_t stored = c.index == 9 ? fields.linearScale : fields.invertSpeed;
     EXPECT_EQ(stored, c.stored) << "parameter " << c.index << " sent " << c.sent;
     EXPECT_EQ(plugin.GetParameterFloat(c.index), static_cast<float>(c.stored))
         << "parameter " << c.index << " sent " << c.sent;
@@ -44,20 +45,21 @@ TEST(VantorelParameters, SwitchesTruncateTowardZeroAndSaturate) {
 
 TEST(VantorelParameters, FloatsAreStoredAsSentAndReadBack) {
   const float kValues[] = {3.0f, -0.25f, 0.0f, 1.0f, 1.0e-30f};
-  float Vantorel::*const kFields[] = {&Vantorel::speed,
-                                      &Vantorel::vortexSpeed,
-                                      &Vantorel::vortexFrequency,
-                                      &Vantorel::linesSoftness,
-                                      &Vantorel::circlesSoftness,
-                                      &Vantorel::size,
-                                      &Vantorel::evenCirclesOffset,
-                                      &Vantorel::oddCirclesOffset,
-                                      &Vantorel::alphaMode};
+  float VantorelFields::*const kFields[] = {&VantorelFields::speed,
+                                            &VantorelFields::vortexSpeed,
+                                            &VantorelFields::vortexFrequency,
+                                            &VantorelFields::linesSoftness,
+                                            &VantorelFields::circlesSoftness,
+                                            &VantorelFields::size,
+                                            &VantorelFields::evenCirclesOffset,
+                                            &VantorelFields::oddCirclesOffset,
+                                            &VantorelFields::alphaMode};
   for (uint32_t index = 0; index < 9; ++index) {
     for (float value : kValues) {
       Vantorel plugin;
       EXPECT_EQ(plugin.SetParameterFloat(index, value), 0);
-      EXPECT_EQ(Bits(plugin.*kFields[index]), Bits(value)) << "field of parameter " << index;
+      EXPECT_EQ(Bits(plugin.Fields().*kFields[index]), Bits(value))
+          << "field of parameter " << index;
       EXPECT_EQ(Bits(plugin.GetParameterFloat(index)), Bits(value)) << "parameter " << index;
     }
   }
@@ -85,28 +87,29 @@ TEST(VantorelConstruction, FreshObjectHoldsTheConstructorValues) {
   for (uint32_t index = 8; index < 11; ++index) {
     EXPECT_EQ(plugin.GetParameterFloat(index), 0.0f) << "parameter " << index;
   }
-  EXPECT_EQ(plugin.mouseZ, 0.5f);
-  EXPECT_EQ(plugin.mouseW, 0.5f);
+  EXPECT_EQ(plugin.Fields().mouseZ, 0.5f);
+  EXPECT_EQ(plugin.Fields().mouseW, 0.5f);
+  const EffectInspection seen = plugin.Inspect();
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(plugin.mouseVector[i], 0.5f) << "mouseVector " << i;
-    EXPECT_EQ(plugin.channelResolution[i][0], 0.0f) << "channelResolution " << i;
-    EXPECT_EQ(plugin.channelResolution[i][1], 0.0f) << "channelResolution " << i;
-    EXPECT_EQ(plugin.channelResolution[i][2], 1.0f) << "channelResolution " << i;
-    EXPECT_EQ(plugin.channelTime[i], 0.0f);
-    EXPECT_EQ(plugin.date[i], 0.0f);
-    EXPECT_EQ(plugin.copyTextures[i], 0u);
+    EXPECT_EQ(seen.mouseVector[i], 0.5f) << "mouseVector " << i;
+    EXPECT_EQ(seen.channelResolution[i][0], 0.0f) << "channelResolution " << i;
+    EXPECT_EQ(seen.channelResolution[i][1], 0.0f) << "channelResolution " << i;
+    EXPECT_EQ(seen.channelResolution[i][2], 1.0f) << "channelResolution " << i;
+    EXPECT_EQ(seen.channelTime[i], 0.0f);
+    EXPECT_EQ(seen.date[i], 0.0f);
+    EXPECT_EQ(seen.copyTextures[i], 0u);
   }
-  EXPECT_EQ(plugin.copyFramebuffer, 0u);
-  EXPECT_FALSE(plugin.shaderReady);
-  EXPECT_EQ(plugin.time, 0.0f);
-  EXPECT_EQ(plugin.time2, 0.0f);
-  EXPECT_EQ(plugin.clockNow, 0.0);
-  EXPECT_EQ(plugin.clock.ticksPerMs, 0.0);
-  EXPECT_EQ(plugin.clock.startCount, 0);
-  EXPECT_EQ(plugin.extensions.hasMultitexture, 0);
-  EXPECT_EQ(plugin.extensions.hasShaderObjects, 0);
-  EXPECT_EQ(plugin.extensions.glActiveTexture, nullptr);
-  EXPECT_EQ(plugin.shader.program, 0u);
+  EXPECT_EQ(seen.copyFramebuffer, 0u);
+  EXPECT_FALSE(seen.shaderReady);
+  EXPECT_EQ(seen.time, 0.0f);
+  EXPECT_EQ(seen.time2, 0.0f);
+  EXPECT_EQ(seen.clockNow, 0.0);
+  EXPECT_EQ(seen.clock.ticksPerMs, 0.0);
+  EXPECT_EQ(seen.clock.startCount, 0);
+  EXPECT_EQ(seen.hasMultitexture, 0);
+  EXPECT_EQ(seen.hasShaderObjects, 0);
+  EXPECT_FALSE(seen.entryPointsResolved);
+  EXPECT_EQ(seen.program, 0u);
   EXPECT_EQ(plugin.GetMinimumInputs(), 0);
   EXPECT_EQ(plugin.GetMaximumInputs(), 2);
   EXPECT_FALSE(plugin.GetAcceptsHostTime());

@@ -16,6 +16,10 @@ const std::map<std::string, GLint> kPatternUniforms = {
     {"time", 0},  {"time2", 1},      {"but1", 2},       {"alphaMode", 3},
     {"mouse", 4}, {"resolution", 5}, {"inputColour", 6}};
 
+// Samples both inputs, in the plugin's own convention.
+const char kSamplingSource[] =
+    "uniform float time; uniform sampler2D tex0; uniform sampler2D tex1; void main() { }";
+
 class PreparationTest : public ::testing::Test {
  protected:
   void SetUp() override { gl.Reset(); }
@@ -27,6 +31,14 @@ class PreparationTest : public ::testing::Test {
   int32_t Start(uint32_t width = 64, uint32_t height = 48) {
     const ViewportRecord viewport{0, 0, width, height};
     return plugin.StartGL(&viewport);
+  }
+
+  // One frame with two inputs, so that a program sampling them gets its copies.
+  int32_t DrawWithInputs(Vantorel& effect) {
+    TextureRecord inputs[2] = {{32, 16, 64, 16, 21}, {8, 8, 8, 8, 22}};
+    TextureRecord* entries[2] = {&inputs[0], &inputs[1]};
+    const ProcessFrameRecord frame{2, entries, 0};
+    return effect.DrawFrame(&frame);
   }
 
   // The texts the last preparation handed to the compiler: fragment first, then vertex.
@@ -44,7 +56,7 @@ class PreparationTest : public ::testing::Test {
 TEST_F(PreparationTest, PatternProgramReachesTheCompilerUnchanged) {
   GiveUniforms(kPatternUniforms);
   ASSERT_EQ(Start(), 0);
-  ASSERT_TRUE(plugin.shaderReady) << gl.Transcript();
+  ASSERT_TRUE(plugin.Inspect().shaderReady) << gl.Transcript();
   const std::vector<std::string> sent = SourcesSent();
   ASSERT_EQ(sent.size(), 2u) << gl.Transcript();
   EXPECT_EQ(sent[0], patternFragmentSource);
@@ -85,7 +97,7 @@ TEST_F(PreparationTest, SourcesAreCompletedByTheirMarkers) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     gl.ClearCalls();
-    plugin.prepareShader(c.source);
+    plugin.SwapProgram(c.source);
     const std::vector<std::string> sent = SourcesSent();
     ASSERT_EQ(sent.size(), 2u) << gl.Transcript();
     std::string expected = c.header ? std::string(kHeader) + kDeclaration + c.source : c.source;
@@ -132,8 +144,8 @@ TEST_F(PreparationTest, FirstNameAProgramHasWinsItsSlot) {
     Vantorel fresh;
     const ViewportRecord viewport{0, 0, 8, 8};
     ASSERT_EQ(fresh.StartGL(&viewport), 0);
-    ASSERT_TRUE(fresh.shaderReady);
-    EXPECT_EQ(fresh.uniforms.*c.slot, c.location);
+    ASSERT_TRUE(fresh.Inspect().shaderReady);
+    EXPECT_EQ(fresh.Inspect().uniforms.*c.slot, c.location);
     fresh.StopGL();
   }
 }
@@ -177,7 +189,7 @@ TEST_F(PreparationTest, PatternProgramAsksEachNameUntilItsSlotIsFound) {
                                              "iChannelResolution[3]",
                                              "inputColour"};
   EXPECT_EQ(asked, expected);
-  const UniformSlots& u = plugin.uniforms;
+  const UniformSlots u = plugin.Inspect().uniforms;
   EXPECT_EQ(u.time, 0);
   EXPECT_EQ(u.time2, 1);
   EXPECT_EQ(u.but1, 2);
@@ -198,9 +210,9 @@ TEST_F(PreparationTest, PatternProgramAsksEachNameUntilItsSlotIsFound) {
 
 TEST_F(PreparationTest, StartRecordsTheViewportAndStartsTheClock) {
   ASSERT_EQ(Start(0x80000000u, 720), 0);
-  EXPECT_EQ(plugin.viewportWidth, 2147483648.0f) << "top bit set must stay positive";
-  EXPECT_EQ(plugin.viewportHeight, 720.0f);
-  EXPECT_NE(plugin.clock.ticksPerMs, 0.0) << "clock not started";
+  EXPECT_EQ(plugin.Inspect().viewportWidth, 2147483648.0f) << "top bit set must stay positive";
+  EXPECT_EQ(plugin.Inspect().viewportHeight, 720.0f);
+  EXPECT_NE(plugin.Inspect().clock.ticksPerMs, 0.0) << "clock not started";
 }
 
 TEST_F(PreparationTest, MissingRequiredGroupFailsBeforeAnythingElse) {
@@ -221,13 +233,13 @@ TEST_F(PreparationTest, MissingRequiredGroupFailsBeforeAnythingElse) {
     EXPECT_EQ(fresh.StartGL(&viewport), c.result);
     if (c.result != 0) {
       EXPECT_TRUE(gl.Calls().empty()) << gl.Transcript();
-      EXPECT_EQ(fresh.viewportWidth, 0.0f) << "viewport recorded";
-      EXPECT_EQ(fresh.clock.ticksPerMs, 0.0) << "clock started";
-      EXPECT_FALSE(fresh.shaderReady);
+      EXPECT_EQ(fresh.Inspect().viewportWidth, 0.0f) << "viewport recorded";
+      EXPECT_EQ(fresh.Inspect().clock.ticksPerMs, 0.0) << "clock started";
+      EXPECT_FALSE(fresh.Inspect().shaderReady);
       EXPECT_EQ(fresh.StopGL(), 0);
       EXPECT_TRUE(gl.Calls().empty()) << "StopGL after a failed start called " << gl.Transcript();
     } else {
-      EXPECT_TRUE(fresh.shaderReady);
+      EXPECT_TRUE(fresh.Inspect().shaderReady);
       fresh.StopGL();
     }
   }
@@ -255,69 +267,114 @@ TEST_F(PreparationTest, FailedPreparationLeavesTheInstanceUnpreparedAndUntouched
     // Program, then the vertex object, then the fragment object share one name space.
     if (c.vertexObjectFails) gl.QueueObjectNames(GLObjectKind::Shader, {0});
     Vantorel fresh;
-    fresh.copyTextures[0] = 41;
     const ViewportRecord viewport{0, 0, 64, 48};
     EXPECT_EQ(fresh.StartGL(&viewport), 0) << "a failed program still starts";
-    EXPECT_FALSE(fresh.shaderReady);
-    EXPECT_EQ(fresh.copyTextures[0], 41u) << "copy deleted by a failed preparation";
+    EXPECT_FALSE(fresh.Inspect().shaderReady);
     EXPECT_TRUE(gl.CallsNamed("glUseProgramObjectARB").empty()) << gl.Transcript();
     EXPECT_TRUE(gl.CallsNamed("glGetUniformLocationARB").empty());
-    EXPECT_EQ(fresh.uniforms.time, -1);
+    EXPECT_EQ(fresh.Inspect().uniforms.time, -1);
 
     gl.ClearCalls();
     const ProcessFrameRecord frame{0, nullptr, 0};
     EXPECT_EQ(fresh.DrawFrame(&frame), 0);
     EXPECT_TRUE(gl.Calls().empty()) << "an unprepared frame called " << gl.Transcript();
-    EXPECT_EQ(fresh.clockNow, 0.0);
-    fresh.copyTextures[0] = 0;
+    EXPECT_EQ(fresh.Inspect().clockNow, 0.0);
     fresh.StopGL();
   }
 }
 
+TEST_F(PreparationTest, FailedSwapKeepsTheCopiesOfTheProgramBefore) {
+  struct Case {
+    const char* what;
+    GLint fragmentCompiles;
+    GLint vertexCompiles;
+    GLint links;
+  };
+  const Case kCases[] = {
+      {"nothing compiles", 0, 0, 1},
+      {"link fails", 1, 1, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    gl.Reset();
+    GiveUniforms({{"tex0", 1}});
+    Vantorel fresh;
+    const ViewportRecord viewport{0, 0, 64, 48};
+    ASSERT_EQ(fresh.StartGL(&viewport), 0);
+    ASSERT_EQ(DrawWithInputs(fresh), 0);
+    const GLuint copy = fresh.Inspect().copyTextures[0];
+    ASSERT_NE(copy, 0u) << "no copy made: " << gl.Transcript();
+
+    gl.SetCompileStatus(GL_FRAGMENT_SHADER_ARB, c.fragmentCompiles);
+    gl.SetCompileStatus(GL_VERTEX_SHADER_ARB, c.vertexCompiles);
+    gl.SetLinkStatus(c.links);
+    gl.ClearCalls();
+    EXPECT_FALSE(fresh.SwapProgram(kSamplingSource));
+    EXPECT_FALSE(fresh.Inspect().shaderReady);
+    EXPECT_EQ(fresh.Inspect().copyTextures[0], copy) << "copy deleted by a failed preparation";
+    EXPECT_TRUE(gl.CallsNamed("glDeleteTextures").empty()) << gl.Transcript();
+    EXPECT_TRUE(gl.CallsNamed("glUseProgramObjectARB").empty()) << gl.Transcript();
+    EXPECT_TRUE(gl.CallsNamed("glGetUniformLocationARB").empty());
+
+    gl.ClearCalls();
+    EXPECT_EQ(DrawWithInputs(fresh), 0);
+    EXPECT_TRUE(gl.Calls().empty()) << "an unprepared frame called " << gl.Transcript();
+    fresh.StopGL();
+    EXPECT_EQ(gl.Live(GLObjectKind::Texture), 0u) << "StopGL left the copy";
+  }
+}
+
 TEST_F(PreparationTest, SuccessfulPreparationDropsCopiesButKeepsTheFramebuffer) {
+  GiveUniforms({{"tex0", 1}, {"tex1", 2}});
   ASSERT_EQ(Start(), 0);
-  plugin.copyTextures[0] = 4;
-  plugin.copyTextures[2] = 9;
-  plugin.copyFramebuffer = 7;
-  const double startedAt = static_cast<double>(plugin.clock.startCount);
+  ASSERT_EQ(DrawWithInputs(plugin), 0);
+  const EffectInspection before = plugin.Inspect();
+  ASSERT_NE(before.copyTextures[0], 0u) << gl.Transcript();
+  ASSERT_NE(before.copyTextures[1], 0u);
+  ASSERT_NE(before.copyFramebuffer, 0u);
   gl.ClearCalls();
-  ASSERT_TRUE(plugin.prepareShader(patternFragmentSource));
+  ASSERT_TRUE(plugin.SwapProgram(patternFragmentSource));
   const std::vector<GLCall> deletes = gl.CallsNamed("glDeleteTextures");
   ASSERT_EQ(deletes.size(), 2u) << gl.Transcript();
-  EXPECT_EQ(deletes[0], (GLCall{"glDeleteTextures", {1, 4}}));
-  EXPECT_EQ(deletes[1], (GLCall{"glDeleteTextures", {1, 9}}));
-  for (GLuint name : plugin.copyTextures) EXPECT_EQ(name, 0u);
-  EXPECT_EQ(plugin.copyFramebuffer, 7u);
-  EXPECT_GE(static_cast<double>(plugin.clock.startCount), startedAt);
-  plugin.copyFramebuffer = 0;
+  EXPECT_EQ(deletes[0],
+            (GLCall{"glDeleteTextures", {1, static_cast<double>(before.copyTextures[0])}}));
+  EXPECT_EQ(deletes[1],
+            (GLCall{"glDeleteTextures", {1, static_cast<double>(before.copyTextures[1])}}));
+  const EffectInspection after = plugin.Inspect();
+  for (GLuint name : after.copyTextures) EXPECT_EQ(name, 0u);
+  EXPECT_EQ(after.copyFramebuffer, before.copyFramebuffer);
+  EXPECT_TRUE(gl.CallsNamed("glDeleteFramebuffersEXT").empty());
+  EXPECT_GE(after.clock.startCount, before.clock.startCount);
 }
 
 TEST_F(PreparationTest, StopReleasesEverythingInOrderOnceOnly) {
   GiveUniforms(kPatternUniforms);
+  GiveUniforms({{"tex0", 7}, {"tex1", 8}});
   ASSERT_EQ(Start(), 0);
-  const GLuint program = plugin.shader.program;
-  const GLuint vertex = plugin.shader.vertexObject;
-  const GLuint fragment = plugin.shader.fragmentObject;
-  plugin.copyFramebuffer = 5;
-  plugin.copyTextures[0] = 6;
-  plugin.copyTextures[1] = 8;
+  ASSERT_EQ(DrawWithInputs(plugin), 0);
+  const EffectInspection made = plugin.Inspect();
+  ASSERT_NE(made.copyTextures[0], 0u) << gl.Transcript();
+  ASSERT_NE(made.copyTextures[1], 0u);
+  ASSERT_NE(made.copyFramebuffer, 0u);
   gl.ClearCalls();
   EXPECT_EQ(plugin.StopGL(), 0);
   const std::vector<GLCall> expected = {
       {"glUseProgramObjectARB", {0.0}},
-      {"glDeleteObjectARB", {static_cast<double>(fragment)}},
-      {"glDeleteObjectARB", {static_cast<double>(vertex)}},
-      {"glDeleteObjectARB", {static_cast<double>(program)}},
-      {"glDeleteFramebuffersEXT", {1, 5}},
-      {"glDeleteTextures", {1, 6}},
-      {"glDeleteTextures", {1, 8}},
+      {"glDeleteObjectARB", {static_cast<double>(made.fragmentObject)}},
+      {"glDeleteObjectARB", {static_cast<double>(made.vertexObject)}},
+      {"glDeleteObjectARB", {static_cast<double>(made.program)}},
+      {"glDeleteFramebuffersEXT", {1, static_cast<double>(made.copyFramebuffer)}},
+      {"glDeleteTextures", {1, static_cast<double>(made.copyTextures[0])}},
+      {"glDeleteTextures", {1, static_cast<double>(made.copyTextures[1])}},
   };
   EXPECT_EQ(gl.Calls(), expected) << gl.Transcript();
-  EXPECT_FALSE(plugin.shaderReady);
-  EXPECT_EQ(plugin.copyFramebuffer, 0u);
-  EXPECT_EQ(plugin.copyTextures[0], 0u);
-  EXPECT_EQ(plugin.copyTextures[1], 0u);
+  const EffectInspection after = plugin.Inspect();
+  EXPECT_FALSE(after.shaderReady);
+  EXPECT_EQ(after.copyFramebuffer, 0u);
+  EXPECT_EQ(after.copyTextures[0], 0u);
+  EXPECT_EQ(after.copyTextures[1], 0u);
   EXPECT_EQ(gl.Live(GLObjectKind::Program) + gl.Live(GLObjectKind::Shader), 0u);
+  EXPECT_EQ(gl.Live(GLObjectKind::Texture) + gl.Live(GLObjectKind::Framebuffer), 0u);
 
   gl.ClearCalls();
   EXPECT_EQ(plugin.StopGL(), 0);
