@@ -12,7 +12,8 @@ namespace vtool {
 
 // The monotonic reading at time 0: any fixed value will do, a plugin only takes differences;
 // a fixed one makes runs repeat exactly.
-constexpr int64_t kMonotonicOriginNs = int64_t{1000} * 1000000000;
+constexpr int64_t kNsPerSecond = 1000000000;
+constexpr int64_t kMonotonicOriginNs = int64_t{1000} * kNsPerSecond;
 
 // What a redirected read answers, in nanoseconds.
 struct VirtualNow {

@@ -19,8 +19,6 @@
 namespace vtool {
 namespace {
 
-constexpr int64_t kNsPerSecond = 1000000000;
-
 int64_t FloorDivide(int64_t value, int64_t divisor) {
   const int64_t quotient = value / divisor;
   return (value % divisor < 0) ? quotient - 1 : quotient;

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "PluginClock.h"
 #include "Rational.h"
 
 namespace vtool {
 
-constexpr int64_t kNsPerSecond = 1000000000;
 // Highest frame number a run may start at.
 constexpr int64_t kMaxStartFrame = 100000000;
 

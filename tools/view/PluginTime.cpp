@@ -8,8 +8,6 @@
 namespace vtool {
 namespace {
 
-constexpr int64_t kNsPerSecond = 1000000000;
-
 // The plugin's clock rebound to the viewer's time; the date starts at the real one.
 class RedirectedTime : public PluginTime {
  public:
