@@ -49,6 +49,7 @@ class ParameterTable {
     for (const Row& row : *this) Store(fields, row, row.startValue);
   }
 
+ private:
   static void Store(Fields& fields, const Row& row, float value) {
     if (row.number != nullptr) {
       fields.*row.number = value;
@@ -57,7 +58,6 @@ class ParameterTable {
     }
   }
 
- private:
   const Row* rows_;
   size_t count_;
 };

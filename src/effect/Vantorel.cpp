@@ -32,11 +32,8 @@ Vantorel::Vantorel()
   SetMaximumInputs(2);
 
   uint32_t index = 0;
-  for (const Row& row : parameters) {
-    DeclareParameter(index++, row.name, row.type, row.defaultValue);
-    parameters.Store(fields, row, row.startValue);
-  }
-
+  for (const Row& row : parameters) DeclareParameter(index++, row.name, row.type, row.defaultValue);
+  // The start values come from the table, once.
   reset();
 }
 
