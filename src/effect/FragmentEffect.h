@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "effect/FrameClock.h"
 #include "effect/InputCopy.h"
@@ -14,6 +15,13 @@
 #include "gl/FFGLShader.h"
 #include "gl/OpenGL.h"
 
+// A uniform outside both conventions that the pattern feeds by name: a float, or an integer
+// (which also serves a bool).
+struct NamedUniform {
+  const char* name;
+  bool integer;
+};
+
 // The program a pattern runs.
 struct FragmentProgram {
   const char* vertexSource;
@@ -21,6 +29,9 @@ struct FragmentProgram {
   // The period of a program that uses its phases only as angles; 0 for one that uses time as
   // time. Its phases are sent less whole turns of it, so a float keeps resolving a frame's step.
   double phasePeriod;
+  // Looked up after the conventions' names and fed after their uniforms, in this order.
+  const NamedUniform* namedUniforms = nullptr;
+  uint32_t namedUniformCount = 0;
 };
 
 // What the pattern's parameters give the frame: phase rates and the values of the uniforms that
@@ -32,6 +43,8 @@ struct PatternValues {
   int32_t but1;
   float alphaMode;
   float inputColour[4];
+  // One value per named uniform of the program, in its order; integers sent truncated.
+  const float* namedValues = nullptr;
 };
 
 // A copy of a live instance's state, taken when asked: what tests and tools may see of it.
@@ -53,6 +66,7 @@ struct EffectInspection {
   float channelResolution[4][3];
   float mouseVector[4];
   UniformSlots uniforms;
+  std::vector<int32_t> namedLocations;  // one per named uniform; -1 where the program has none
   double phasePeriod;
   // The extension table's two required groups, and whether any entry point was resolved.
   int32_t hasMultitexture;
@@ -104,6 +118,7 @@ class FragmentEffect : public CFreeFrameGLPlugin {
   void AdvancePhases(const PatternValues& values);
   void ReadDate();
   void Upload(const FrameInputs& inputs, const PatternValues& values);
+  void UploadNamed(const PatternValues& values);
   void Draw(const FrameInputs& inputs);
 
   bool shaderReady = false;
@@ -126,6 +141,7 @@ class FragmentEffect : public CFreeFrameGLPlugin {
   FFGLExtensionTable extensions;
   FFGLShader shader;
   UniformSlots uniforms = kNoUniforms;
+  std::vector<int32_t> namedLocations;  // found with uniforms, one per named uniform
   double phasePeriod = 0.0;  // the prepared program's, or 0: its phases are sent unreduced
 
   const FragmentProgram program;

@@ -28,6 +28,7 @@ EffectInspection FragmentEffect::Inspect() const {
   }
   std::copy(std::begin(mouseVector), std::end(mouseVector), seen.mouseVector);
   seen.uniforms = uniforms;
+  seen.namedLocations = namedLocations;
   seen.phasePeriod = phasePeriod;
   seen.hasMultitexture = extensions.hasMultitexture;
   seen.hasShaderObjects = extensions.hasShaderObjects;

@@ -146,6 +146,7 @@ int32_t FragmentEffect::DrawFrame(const ProcessFrameRecord* frame) {
   ReadDate();
   shader.Bind();
   Upload(inputs, values);
+  UploadNamed(values);
   Draw(inputs);
   shader.Unbind();
   return 0;
@@ -223,6 +224,19 @@ void FragmentEffect::Upload(const FrameInputs& inputs, const PatternValues& valu
       extensions,  hasInput,          values, time,       time2, viewportWidth, viewportHeight,
       mouseVector, channelResolution, date,   channelTime};
   UploadRows(uniforms, context, std::make_index_sequence<kUploadCount>());
+}
+
+void FragmentEffect::UploadNamed(const PatternValues& values) {
+  for (size_t i = 0; i < namedLocations.size(); ++i) {
+    const GLint location = namedLocations[i];
+    if (location < 0 || values.namedValues == nullptr) continue;
+    const float value = values.namedValues[i];
+    if (program.namedUniforms[i].integer) {
+      extensions.glUniform1iARB(location, TruncateToInt32(value));
+    } else {
+      extensions.glUniform1fARB(location, value);
+    }
+  }
 }
 
 void FragmentEffect::Draw(const FrameInputs& inputs) {

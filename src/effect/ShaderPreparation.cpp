@@ -109,6 +109,10 @@ bool FragmentEffect::prepareShader(std::string fragmentSource, double period) {
   for (const LookupRow& row : kLookup) {
     if (uniforms.*row.slot < 0) uniforms.*row.slot = shader.UniformLocation(row.name);
   }
+  namedLocations.assign(program.namedUniformCount, -1);
+  for (uint32_t i = 0; i < program.namedUniformCount; ++i) {
+    namedLocations[i] = shader.UniformLocation(program.namedUniforms[i].name);
+  }
   shader.Unbind();
   phasePeriod = period;
 
