@@ -64,7 +64,7 @@ function(_vantorel_kit_check_label target what value)
 endfunction()
 
 function(vantorel_add_shader_plugin target)
-  set(args ${ARGN})
+  set(args "${ARGN}")  # quoted: an empty value stays an argument
   set(shader "")
   set(id "")
   set(name "")

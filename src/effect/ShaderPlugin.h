@@ -39,8 +39,7 @@ class ShaderPlugin : public FragmentEffect {
 
   // A registration's factory for the declaration: one new instance into *instance and 0; or
   // null and -1.
-  static int32_t Create(const ShaderPluginDeclaration& declaration,
-                        CFreeFrameGLPlugin** instance);
+  static int32_t Create(const ShaderPluginDeclaration& declaration, CFreeFrameGLPlugin** instance);
 
   int32_t SetParameterFloat(uint32_t index, float value) override;
   float GetParameterFloat(uint32_t index) override;
