@@ -38,8 +38,11 @@ endif()
 if(NOT exports STREQUAL "plugMain")
   string(APPEND failures "exports [${exports}], want [plugMain]; ")
 endif()
-if(NOT dump MATCHES "\nName[ \t]+[0-9a-fA-F]+ Vantorel\\.dll")
-  string(APPEND failures "export table does not name Vantorel.dll; ")
+# The export table names the DLL's own file.
+get_filename_component(file_name "${DLL}" NAME)
+string(REPLACE "." "\\." file_pattern "${file_name}")
+if(NOT dump MATCHES "\nName[ \t]+[0-9a-fA-F]+ ${file_pattern}")
+  string(APPEND failures "export table does not name ${file_name}; ")
 endif()
 
 # Imported DLLs: system libraries and opengl32 only; the compiler runtime is linked in.
