@@ -64,6 +64,11 @@ function(_vantorel_kit_check_label target what value)
 endfunction()
 
 function(vantorel_add_shader_plugin target)
+  if(DEFINED VANTOREL_KIT_DIR)
+    set(kit "${VANTOREL_KIT_DIR}")
+  else()
+    set(kit "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kit")
+  endif()
   set(args "${ARGN}")  # quoted: an empty value stays an argument
   set(shader "")
   set(id "")
@@ -233,11 +238,11 @@ function(vantorel_add_shader_plugin target)
 
   # The identity and parameters now, the program text at build time from the file.
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_kit")
-  configure_file("${VANTOREL_KIT_DIR}/Registration.cpp.in" "${generated}/Registration.cpp" @ONLY)
+  configure_file("${kit}/Registration.cpp.in" "${generated}/Registration.cpp" @ONLY)
   add_custom_command(OUTPUT "${generated}/ShaderText.cpp"
     COMMAND ${CMAKE_COMMAND} -DSHADER=${shader} -DOUTPUT=${generated}/ShaderText.cpp
-            -DSYMBOL=vantorelKitShaderText -P "${VANTOREL_KIT_DIR}/EmbedShader.cmake"
-    DEPENDS "${shader}" "${VANTOREL_KIT_DIR}/EmbedShader.cmake"
+            -DSYMBOL=vantorelKitShaderText -P "${kit}/EmbedShader.cmake"
+    DEPENDS "${shader}" "${kit}/EmbedShader.cmake"
     COMMENT "Embedding ${shader} in ${target}"
     VERBATIM)
 
@@ -247,13 +252,13 @@ function(vantorel_add_shader_plugin target)
   target_link_libraries(${target} PRIVATE Vantorel::kit)
   if(WIN32)
     # plugMain alone, undecorated; the compiler's runtime linked in, as the plugin's own DLL.
-    target_sources(${target} PRIVATE "${VANTOREL_KIT_DIR}/ShaderPlugin.def")
+    target_sources(${target} PRIVATE "${kit}/ShaderPlugin.def")
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
       -Wl,--kill-at -Wl,--enable-stdcall-fixup)
   else()
     target_link_options(${target} PRIVATE
-      "-Wl,--version-script=${VANTOREL_KIT_DIR}/exports.map")
-    set_target_properties(${target} PROPERTIES LINK_DEPENDS "${VANTOREL_KIT_DIR}/exports.map")
+      "-Wl,--version-script=${kit}/exports.map")
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS "${kit}/exports.map")
     if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
       target_link_options(${target} PRIVATE -Wl,--no-undefined)
     endif()

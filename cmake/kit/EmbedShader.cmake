@@ -14,9 +14,7 @@ file(READ "${SHADER}" hex HEX)
 # Sixteen bytes a line.
 string(REGEX REPLACE "(................................)" "\\1\n" bytes "${hex}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
-file(WRITE "${OUTPUT}.new"
+file(WRITE "${OUTPUT}"
   "// Generated from ${SHADER}; edits are lost on the next build.\n"
   "extern const unsigned char ${SYMBOL}[];\n"
   "const unsigned char ${SYMBOL}[] = {\n${bytes}0x00};\n")
-file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.new")
