@@ -57,6 +57,8 @@ class ExamplePluginTest : public EglContextTest {
     instance_.Reset();
     clock_.reset();
     if (!inputs_.empty()) glDeleteTextures(static_cast<GLsizei>(inputs_.size()), inputs_.data());
+    // Deinitialise frees the instance that answered the queries.
+    if (module_.entry()) module_.entry().Deinitialise();
     module_.Close();
     EglContextTest::TearDown();
   }
