@@ -2,8 +2,8 @@
 #
 # Checks a fragment program before <target> builds: vantorel-check-shader completes it as the
 # plugin will, compiles it on a headless Mesa context, and a program that does not compile stops
-# the build with the driver's messages at the lines of <shader> (an absolute path). The check runs
-# again when the shader or the checker changes.
+# the build with the driver's messages at the lines of <shader> (relative to the current source
+# folder). The check runs again when the shader or the checker changes.
 #
 # The checker is the executable target Vantorel::check-shader: built in this tree, imported from
 # an installed package, or named by VANTOREL_CHECK_SHADER_EXE (e.g. a native one for a cross
@@ -35,9 +35,7 @@ function(vantorel_check_shader target shader)
   if(NOT TARGET ${target})
     message(FATAL_ERROR "vantorel_check_shader: ${target} is not a target")
   endif()
-  if(NOT IS_ABSOLUTE "${shader}")
-    message(FATAL_ERROR "vantorel_check_shader: the shader path must be absolute: ${shader}")
-  endif()
+  get_filename_component(shader "${shader}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _vantorel_shader_checker(checker why)
   if(NOT checker)
     get_property(told GLOBAL PROPERTY _VANTOREL_SHADER_CHECK_TOLD)
