@@ -102,6 +102,22 @@ TEST(CheckShaderTest, NamesTheLinesOfTheUsersFile) {
        1,
        {"in the main the plugin adds after the file: error:",
         "plasma.frag:3: note: the file does not end with a newline"}},
+      {"two blanks in 'void  mainImage': no main is added",
+       "void  mainImage(out vec4 fragColor, in vec2 fragCoord) {\n  fragColor = vec4(1.0);\n}\n",
+       1,
+       {"plasma.frag: linking: error:", "plasma.frag:1: note: the plugin adds the main"}},
+      {"a time declaration not written as the marker: the mainImage declarations clash",
+       "uniform float time ;\nuniform vec3 iResolution;\nvoid main() {\n"
+       "  gl_FragColor = vec4(time);\n}\n",
+       1,
+       {"plasma.frag:2:", "plasma.frag:1: note:", "'uniform float time;' written exactly so"}},
+      {"texture() of newer GLSL",
+       "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+       "  fragColor = texture(iChannel0, fragCoord / iResolution.xy);\n}\n",
+       1,
+       {"plasma.frag:2:",
+        "plasma.frag:2: note: the program is GLSL 1.10, which samples with "
+        "texture2D"}},
       {"empty file", "", 1, {"plasma.frag: error: the file has no program in it"}},
       {"blanks only", " \n\t\n", 1, {"plasma.frag: error: the file has no program in it"}},
       {"a zero byte, where the plugin's text would end",

@@ -7,10 +7,12 @@
 struct Hint {
   int line;  // in the user's file; 0 for the file as a whole
   std::string text;
+  bool onlyWhenRejected;  // harmless in a program that compiles
 };
 
 // Hints for a program that the plugin completes: names of other mainImage hosts that it does
-// not give, and a #version line, which cannot follow the declarations put before the file.
+// not give, newer GLSL than 1.10, a #version line (which cannot follow the declarations put
+// before the file) and markers not written exactly.
 std::vector<Hint> CompletionHints(const std::string& source);
 
 // The text with comments blanked out (newlines kept), so that words in comments are not found.

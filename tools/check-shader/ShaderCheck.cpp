@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -110,9 +110,9 @@ bool WriteStamp(const std::string& path, std::string* error) {
     return false;
   }
   const bool written = std::fprintf(file, "checked by %s %s\n", kTool, VANTOREL_VERSION) > 0;
-  const int savedErrno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    *error = std::strerror(written ? errno : savedErrno);
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    *error = std::strerror(errno);
     return false;
   }
   return true;
@@ -167,7 +167,9 @@ CheckStatus RunShaderCheck(const CheckOptions& options) {
   }
   if (completed.linesBefore > 0) {
     for (const Hint& hint : CompletionHints(source)) {
-      PrintHint(name, hint.line, passed ? "warning" : "note", hint.text);
+      if (!passed || !hint.onlyWhenRejected) {
+        PrintHint(name, hint.line, passed ? "warning" : "note", hint.text);
+      }
     }
   }
   if (inMain > 0) {
