@@ -31,19 +31,19 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool ReadForm(const LogForm& form, const std::string& line, CompilerMessage* message) {
-  static const std::vector<std::regex> compiled = [] {
-    std::vector<std::regex> all;
-    for (const LogForm& f : kForms) all.emplace_back(f.pattern);
-    return all;
-  }();
-  const std::regex& pattern = compiled[static_cast<size_t>(&form - kForms)];
+bool ReadForm(const LogForm& form, const std::regex& pattern, const std::string& line,
+              CompilerMessage* message) {
   std::smatch match;
   if (!std::regex_match(line, match, pattern)) return false;
   message->line = std::stoi(match[form.line].str());
   message->column = form.column > 0 ? std::stoi(match[form.column].str()) : 0;
-  message->severity = Lower(match[form.severity].str());
-  message->isError = Lower(match[form.word].str()) == "error";
+  // glslang shouts its severity; the rest is kept as written ("error C1008").
+  const std::string word = Lower(match[form.word].str());
+  message->severity = match[form.severity].str();
+  message->severity.replace(
+      static_cast<size_t>(match.position(form.word) - match.position(form.severity)), word.size(),
+      word);
+  message->isError = word == "error";
   message->body = match[form.body].str();
   return true;
 }
@@ -51,6 +51,8 @@ bool ReadForm(const LogForm& form, const std::string& line, CompilerMessage* mes
 }  // namespace
 
 std::vector<CompilerMessage> ParseCompilerLog(const std::string& log) {
+  std::vector<std::regex> patterns;
+  for (const LogForm& form : kForms) patterns.emplace_back(form.pattern);
   std::vector<CompilerMessage> messages;
   std::istringstream lines(log);
   std::string line;
@@ -59,8 +61,8 @@ std::vector<CompilerMessage> ParseCompilerLog(const std::string& log) {
     if (line.empty() || std::regex_match(line, kSummary)) continue;
     CompilerMessage message{0, 0, false, "", line};
     bool placed = false;
-    for (const LogForm& form : kForms) {
-      if ((placed = ReadForm(form, line, &message))) break;
+    for (size_t i = 0; i < patterns.size() && !placed; ++i) {
+      placed = ReadForm(kForms[i], patterns[i], line, &message);
     }
     if (!placed) message.isError = Lower(line).find("error") != std::string::npos;
     messages.push_back(message);

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+
 #include "vantorel/host/EglHost.h"
 
 namespace {
@@ -34,23 +36,16 @@ struct ShaderFunctions {
   PFNGLDELETEPROGRAMPROC deleteProgram = Load<PFNGLDELETEPROGRAMPROC>("glDeleteProgram");
 };
 
-std::string ShaderLog(const ShaderFunctions& gl, GLuint shader) {
+// An object's info log through its two queries (shader or program); "" when it is empty.
+template <typename GetParameter, typename GetLog>
+std::string InfoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
   GLint length = 0;
-  gl.getShader(shader, GL_INFO_LOG_LENGTH, &length);
+  getParameter(object, GL_INFO_LOG_LENGTH, &length);
   if (length <= 1) return {};
   std::string log(static_cast<size_t>(length), '\0');
-  gl.shaderLog(shader, length, nullptr, log.data());
-  log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
-  return log;
-}
-
-std::string ProgramLog(const ShaderFunctions& gl, GLuint program) {
-  GLint length = 0;
-  gl.getProgram(program, GL_INFO_LOG_LENGTH, &length);
-  if (length <= 1) return {};
-  std::string log(static_cast<size_t>(length), '\0');
-  gl.programLog(program, length, nullptr, log.data());
-  log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+  GLsizei written = 0;
+  getLog(object, length, &written, log.data());
+  log.resize(static_cast<size_t>(std::max(written, 0)));
   return log;
 }
 
@@ -63,7 +58,7 @@ GLuint CompileStage(const ShaderFunctions& gl, GLenum stage, const char* text, b
   GLint status = GL_FALSE;
   gl.getShader(shader, GL_COMPILE_STATUS, &status);
   *compiled = status == GL_TRUE;
-  *log = ShaderLog(gl, shader);
+  *log = InfoLog(shader, gl.getShader, gl.shaderLog);
   return shader;
 }
 
@@ -89,7 +84,7 @@ bool CompileOnDriver(const vantorel::host::EglHost& host, const char* vertexText
     GLint status = GL_FALSE;
     gl.getProgram(program, GL_LINK_STATUS, &status);
     result->linked = status == GL_TRUE;
-    result->linkLog = ProgramLog(gl, program);
+    result->linkLog = InfoLog(program, gl.getProgram, gl.programLog);
     gl.deleteProgram(program);
   }
   gl.deleteShader(vertex);
