@@ -1,5 +1,6 @@
 // vantorel-check-shader on small shaders: what it accepts, and where its messages point.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -195,6 +196,36 @@ TEST(CheckShaderTest, GlslangRejectionsAreWarningsAtTheUsersLines) {
                                 "  gl_FragColor = vec4(time);\n}\n");
   EXPECT_EQ(good.exitCode, 0) << good.err;
   EXPECT_EQ(good.err, "");
+}
+
+TEST(CheckShaderTest, AVersionGlslangDoesNotTakeLeavesTheDriversWordAlone) {
+  ScratchFolder scratch;
+  // Stands in for a glslangValidator that knows no #version at all.
+  const std::string fake = scratch.File("glslangValidator");
+  WriteFile(
+      fake,
+      "#!/bin/sh\n"
+      "for file; do :; done\n"
+      "if grep -q '^#version' \"$file\"; then echo \"ERROR: 0:1: '' : bad version\"; exit 2; fi\n"
+      "echo \"ERROR: 0:3: 'x' : not a real error\"; exit 2\n");
+  ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (scratch.path() + ":" + path).c_str(), 1);
+  const ToolResult versioned = Check(scratch,
+                                     "#version 120\nuniform float time;\nvoid main() {\n"
+                                     "  gl_FragColor = vec4(time);\n}\n");
+  const ToolResult unversioned =
+      Check(scratch, "uniform float time;\nvoid main() {\n  gl_FragColor = vec4(time);\n}\n");
+  setenv("PATH", path.c_str(), 1);
+
+  EXPECT_EQ(versioned.exitCode, 0) << versioned.err;
+  EXPECT_EQ(versioned.err,
+            "plasma.frag: note: glslangValidator does not take '#version 120': checked with the "
+            "OpenGL driver only\n");
+  EXPECT_EQ(unversioned.exitCode, 0) << unversioned.err;
+  EXPECT_NE(unversioned.err.find("plasma.frag:3: warning: glslangValidator rejects this: 'x'"),
+            std::string::npos)
+      << unversioned.err;
 }
 
 TEST(CheckShaderTest, TheStampSaysTheLastCheckPassed) {
