@@ -4,7 +4,7 @@
 #include <string>
 
 struct GlslangResult {
-  enum Outcome { Checked, NotFound, VersionNotTaken, Failed } outcome = NotFound;
+  enum Outcome { Checked, VersionNotTaken, Failed } outcome = Failed;
   bool accepted = false;
   std::string log;     // its messages when Checked
   std::string detail;  // why, when Failed or VersionNotTaken

@@ -75,8 +75,6 @@ void AskGlslang(const std::string& completedText, const SourceLines& lines,
   if (validator.empty()) return;
   const GlslangResult result = CheckWithGlslang(validator, completedText);
   switch (result.outcome) {
-    case GlslangResult::NotFound:
-      return;
     case GlslangResult::Failed:
       PrintHint(name, 0, "warning", "running glslangValidator: " + result.detail);
       return;
