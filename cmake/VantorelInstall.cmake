@@ -12,6 +12,16 @@ foreach(tool vantorel-render vantorel-view)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()
 endforeach()
+# The shader check, also run by shader-kit builds of other projects as Vantorel::check-shader.
+if(TARGET vantorel-check-shader)
+  set_target_properties(vantorel-check-shader PROPERTIES EXPORT_NAME check-shader)
+  install(TARGETS vantorel-check-shader EXPORT VantorelCheckShader
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  install(EXPORT VantorelCheckShader NAMESPACE Vantorel:: FILE VantorelCheckShaderTargets.cmake
+    DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT tools)
+endif()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/VantorelShaderCheck.cmake
+  DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT development)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/docs/contact-sheet.png
@@ -40,7 +50,7 @@ install(FILES ${PROJECT_BINARY_DIR}/package/VantorelConfig.cmake
 # Manual pages from the tools' own --help (not for cross or sanitized builds, whose tools cannot
 # run here or not without the sanitizers' settings).
 if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-  foreach(tool vantorel-render vantorel-view)
+  foreach(tool vantorel-render vantorel-view vantorel-check-shader)
     if(TARGET ${tool})
       set(page ${PROJECT_BINARY_DIR}/man/${tool}.1)
       add_custom_command(OUTPUT ${page}

@@ -35,6 +35,7 @@ trap 'rm -rf "$work"' EXIT
 tree_files=(
   bin/vantorel-render
   bin/vantorel-view
+  bin/vantorel-check-shader
   lib/freeframe/Vantorel.so
   lib/cmake/Vantorel/VantorelConfig.cmake
   lib/cmake/Vantorel/VantorelConfigVersion.cmake
@@ -42,6 +43,9 @@ tree_files=(
   lib/cmake/Vantorel/VantorelPluginTargets-relwithdebinfo.cmake
   lib/cmake/Vantorel/VantorelLibraryTargets.cmake
   lib/cmake/Vantorel/VantorelLibraryTargets-relwithdebinfo.cmake
+  lib/cmake/Vantorel/VantorelCheckShaderTargets.cmake
+  lib/cmake/Vantorel/VantorelCheckShaderTargets-relwithdebinfo.cmake
+  lib/cmake/Vantorel/VantorelShaderCheck.cmake
   share/doc/vantorel/README.md
   share/doc/vantorel/contact-sheet.png
 )
@@ -53,9 +57,11 @@ tree_files+=(include/vantorel/plugin/VantorelVersion.h)
 mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'src/*.h' | sed 's#^src/#include/vantorel/plugin/#')
 mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'hostlib/include/*.h' | sed 's#^hostlib/##')
 deb_files=("${tree_files[@]}" share/doc/vantorel/copyright share/doc/vantorel/changelog.gz
-  share/man/man1/vantorel-render.1.gz share/man/man1/vantorel-view.1.gz)
+  share/man/man1/vantorel-render.1.gz share/man/man1/vantorel-view.1.gz
+  share/man/man1/vantorel-check-shader.1.gz)
 tgz_files=("${tree_files[@]}" share/doc/vantorel/LICENSE
-  share/man/man1/vantorel-render.1 share/man/man1/vantorel-view.1)
+  share/man/man1/vantorel-render.1 share/man/man1/vantorel-view.1
+  share/man/man1/vantorel-check-shader.1)
 zip_files=(Vantorel.dll README.txt LICENSE.txt)
 
 # Compares a listing (stdin) with the wanted names (arguments), both sorted.
