@@ -20,8 +20,17 @@ if(TARGET vantorel-check-shader)
   install(EXPORT VantorelCheckShader NAMESPACE Vantorel:: FILE VantorelCheckShaderTargets.cmake
     DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT tools)
 endif()
+# The shader kit: its function, the check it runs and the files it builds a plugin from.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/VantorelShaderCheck.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VantorelShaderPlugin.cmake
   DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT development)
+install(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/kit DESTINATION ${VANTOREL_INSTALL_CMAKEDIR}
+  COMPONENT development)
+# The example plugins made with the kit, beside the plugin where hosts look.
+foreach(example IN LISTS VANTOREL_EXAMPLE_TARGETS)
+  install(TARGETS ${example} LIBRARY DESTINATION ${VANTOREL_INSTALL_PLUGINDIR} COMPONENT plugin
+    RUNTIME DESTINATION ${VANTOREL_INSTALL_PLUGINDIR} COMPONENT plugin)
+endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/docs/contact-sheet.png
@@ -68,7 +77,10 @@ endif()
 # the host library (how a host calls a plugin), static, with their headers.
 set(VANTOREL_LIBRARY_TARGETS vantorel_abi vantorel_includes vantorel_version vantorel_platform
   vantorel_platform_lookup vantorel_gl vantorel_framework vantorel_host vantorel_effect
-  vantorel_host_library vantorel_picture)
+  vantorel_kit vantorel_host_library vantorel_picture)
+if(TARGET vantorel_dllmain)
+  list(APPEND VANTOREL_LIBRARY_TARGETS vantorel_dllmain)
+endif()
 if(TARGET vantorel_egl_host)
   list(APPEND VANTOREL_LIBRARY_TARGETS vantorel_egl_host)
 endif()

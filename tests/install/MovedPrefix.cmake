@@ -35,7 +35,12 @@ set(expected
   ${CMAKEDIR}/VantorelConfigVersion.cmake
   ${CMAKEDIR}/VantorelLibraryTargets.cmake
   include/vantorel/host/Module.h
-  include/vantorel/plugin/abi/FreeFrame.h)
+  include/vantorel/plugin/abi/FreeFrame.h
+  ${CMAKEDIR}/VantorelShaderPlugin.cmake
+  ${CMAKEDIR}/kit/Registration.cpp.in
+  ${PLUGINDIR}/VantorelStripes${MODULE_SUFFIX}
+  ${PLUGINDIR}/VantorelGain${MODULE_SUFFIX}
+  ${PLUGINDIR}/VantorelMixer${MODULE_SUFFIX})
 if(HAS_VIEW)
   list(APPEND expected ${BINDIR}/vantorel-view)
 endif()
@@ -78,6 +83,27 @@ run("the consumer's host" 0 ${WORK_DIR}/consumer/describe ${moved}/${PLUGINDIR}/
 if(NOT out STREQUAL "Vantorel1 QTRV 11\n")
   message(FATAL_ERROR "the consumer's host printed '${out}', wanted 'Vantorel1 QTRV 11'")
 endif()
+# The consumer's own shader plugin, drawn by the installed renderer: Level 0.25 maps to 1.0,
+# grey 0.5; Level 1 maps to 4.0, white.
+set(glow ${WORK_DIR}/consumer/ConsumerGlow${MODULE_SUFFIX})
+run("the consumer's shader plugin" 0 ${render} --plugin ${glow} --list)
+expect_in("the consumer's shader plugin" "${out}" "\"Consumer Glow\" (id \"Cglw\")")
+foreach(level 0.25 1)
+  run("drawing the consumer's plugin" 0 ${render} --quiet --plugin ${glow} --set Level=${level}
+    --size 4x2 -o ${WORK_DIR}/glow-${level}.rgba)
+  file(READ ${WORK_DIR}/glow-${level}.rgba pixels HEX)
+  string(SUBSTRING "${pixels}" 0 8 first)
+  set(want_0.25 808080ff)
+  set(want_1 ffffffff)
+  if(NOT first STREQUAL want_${level} AND NOT (level STREQUAL 0.25 AND first STREQUAL 7f7f7fff))
+    message(FATAL_ERROR "the consumer's plugin at Level ${level}: first pixel ${first}, wanted ${want_${level}}")
+  endif()
+endforeach()
+
+# The installed examples, reached by name.
+foreach(example VantorelStripes VantorelGain VantorelMixer)
+  run("vantorel-render --plugin ${example}" 0 ${render} --plugin ${example} --list)
+endforeach()
 
 # Without the plugin the tool says every place it looked.
 file(REMOVE ${moved}/${PLUGINDIR}/${PLUGIN_FILE})
