@@ -46,17 +46,24 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.
 cp build/package/cpack/vantorel_"${version}"_*.deb build/package/cpack/vantorel-"${version}"-*.tar.gz dist/
 
 if [[ $windows == yes ]]; then
+  # The shader kit's examples go with the plugin.
+  examples=(VantorelStripes VantorelGain VantorelMixer)
   for preset in mingw64 mingw32; do
     case $preset in
       mingw64) bits=64 arch=x64 strip=x86_64-w64-mingw32-strip ;;
       mingw32) bits=32 arch=x86 strip=i686-w64-mingw32-strip ;;
     esac
-    # The DLL alone: the platform tests build the rest of these folders.
+    # The DLLs alone: the platform tests build the rest of these folders.
     if [[ ! -f build/$preset/CMakeCache.txt ]]; then
       cmake --preset "$preset" >/dev/null || fail "configuring the $preset preset failed"
     fi
-    cmake --build "build/$preset" -j "$jobs" --target Vantorel || fail "building $preset's DLL failed"
-    cmake -DDLL="build/$preset/src/Vantorel.dll" -DSTRIP=$strip -DVERSION="$version" -DBITS=$bits -DARCH=$arch \
+    cmake --build "build/$preset" -j "$jobs" --target Vantorel "${examples[@]}" ||
+      fail "building $preset's DLLs failed"
+    dlls="build/$preset/src/Vantorel.dll"
+    for example in "${examples[@]}"; do
+      dlls+=";$(find "build/$preset/examples" -name "$example.dll" | head -n 1)"
+    done
+    cmake -DDLLS="$dlls" -DSTRIP=$strip -DVERSION="$version" -DBITS=$bits -DARCH=$arch \
       -DLICENSE=LICENSE -DWORK_DIR="$PWD/build/package/$preset" \
       -DOUTPUT="$PWD/dist/vantorel-$version-windows-$arch.zip" \
       -P packaging/windows/WindowsZip.cmake || fail "zipping $preset's DLL failed"
