@@ -1,0 +1,48 @@
+// A picture or video given with --input, decoded to RGBA by FFmpeg's libraries: a still is the
+// same picture at every moment; a video shows, at each moment, its last frame due by then.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vantorel/host/InputTexture.h"
+
+namespace vtool {
+
+class InputSource {
+ public:
+  // Opens the file and decodes its first picture. Throws ToolError ("reading input", with the
+  // file's name and why).
+  explicit InputSource(const std::string& path);
+  ~InputSource();
+  InputSource(const InputSource&) = delete;
+  InputSource& operator=(const InputSource&) = delete;
+
+  const std::string& path() const { return path_; }
+  // True for a picture, or a video of one frame.
+  bool still() const;
+
+  // The picture at `ns` nanoseconds of the plugin's time (negative counts as 0). A video's
+  // frame is the last one whose time, counted from its first frame, is at most that moment;
+  // past its end it starts over. Moments in order read on without seeking. Rows bottom first,
+  // valid until the next call. Throws ToolError.
+  vantorel::host::PictureRows PictureAt(int64_t ns);
+
+ private:
+  struct Decoder;
+  std::string path_;
+  std::unique_ptr<Decoder> decoder_;
+};
+
+using InputSources = std::vector<std::unique_ptr<InputSource>>;
+
+// Opens every file in order (input 0, 1, ...). Throws ToolError for the first that fails.
+InputSources OpenInputs(const std::vector<std::string>& paths);
+
+// Puts each input's picture at `ns` into the texture of the same place, made as needed; needs
+// the host's context current. Throws ToolError naming the input.
+void UploadInputs(InputSources& sources, int64_t ns, vantorel::host::InputTextures& textures);
+
+}  // namespace vtool
