@@ -48,8 +48,8 @@ class InputView : public FragmentEffect {
 
  protected:
   PatternValues Values() const override {
-    return PatternValues{{0.0f, 0.0f}, false, {0.0f, 0.0f, 0.0f, 0.0f}, 0, 0.0f,
-                         {0.0f, 0.0f, 0.0f, 0.0f}};
+    return PatternValues{
+        {0.0f, 0.0f}, false, {0.0f, 0.0f, 0.0f, 0.0f}, 0, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f}};
   }
 };
 
