@@ -143,22 +143,6 @@ TEST_F(RenderInputTest, InputsArriveInTheOrderGiven) {
   EXPECT_EQ(out.At(6, 2), blue) << "input 1 belongs in the right half";
 }
 
-// A y4m clip of `frames` flat grey frames, level 20 + 40 i, at the rate "N:D".
-void WriteGreyClip(const std::string& path, const std::string& rate, int frames) {
-  constexpr int kW = 8, kH = 4;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  std::fprintf(file, "YUV4MPEG2 W%d H%d F%s Ip A1:1 C444 XCOLORRANGE=FULL\n", kW, kH, rate.c_str());
-  for (int i = 0; i < frames; ++i) {
-    std::fputs("FRAME\n", file);
-    const std::string luma(kW * kH, static_cast<char>(20 + 40 * i));
-    const std::string chroma(2 * kW * kH, static_cast<char>(128));
-    std::fwrite(luma.data(), 1, luma.size(), file);
-    std::fwrite(chroma.data(), 1, chroma.size(), file);
-  }
-  ASSERT_EQ(std::fclose(file), 0);
-}
-
 // The red channel of every frame of a raw RGBA render of size 2x2.
 std::vector<int> FrameGreys(const std::string& path) {
   const std::string bytes = ReadWholeFile(path);
@@ -190,7 +174,7 @@ TEST_F(RenderInputTest, VideoFramesFollowTheRenderTimeAndLoop) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string y4m = scratch_.File("grey.y4m");
-    WriteGreyClip(y4m, c.clipRate, kClipFrames);
+    ASSERT_TRUE(WriteGreyClip(y4m, c.clipRate, kClipFrames)) << y4m;
     std::string clip = y4m;
     if (c.matroska) {
       clip = scratch_.File("grey.mkv");
@@ -205,8 +189,9 @@ TEST_F(RenderInputTest, VideoFramesFollowTheRenderTimeAndLoop) {
     ASSERT_EQ(greys.size(), size_t{kOutputFrames});
     for (int i = 0; i < kOutputFrames; ++i) {
       const int shown = (i / c.outputPerInput) % kClipFrames;
-      EXPECT_NEAR(greys[i], 20 + 40 * shown, 1) << "output frame " << i << " should show input "
-                                                << "frame " << shown;
+      EXPECT_NEAR(greys[i], GreyClipLevel(shown), 1)
+          << "output frame " << i << " should show input "
+          << "frame " << shown;
     }
 
     const std::string range = scratch_.File("range.rgba");
