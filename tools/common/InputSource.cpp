@@ -247,9 +247,9 @@ struct InputSource::Decoder {
     const size_t stride = size_t{width} * 4;
     if (!converted) {
       const auto from = static_cast<AVPixelFormat>(shown->format);
-      sws = sws_getCachedContext(
-          sws, shown->width, shown->height, from, shown->width, shown->height, AV_PIX_FMT_RGBA,
-          SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+      sws =
+          sws_getCachedContext(sws, shown->width, shown->height, from, shown->width, shown->height,
+                               AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
       if (sws == nullptr) {
         const char* name = av_get_pix_fmt_name(from);
         Fail(std::string("cannot convert its pixel format ") + (name != nullptr ? name : "?") +
@@ -316,22 +316,6 @@ bool InputSource::still() const {
 vantorel::host::PictureRows InputSource::PictureAt(int64_t ns) {
   if (!decoder_->still) decoder_->Seek(ns);
   return decoder_->Convert();
-}
-
-InputSources OpenInputs(const std::vector<std::string>& paths) {
-  InputSources sources;
-  for (const std::string& path : paths) sources.push_back(std::make_unique<InputSource>(path));
-  return sources;
-}
-
-void UploadInputs(InputSources& sources, int64_t ns, vantorel::host::InputTextures& textures) {
-  if (textures.size() != sources.size()) textures = vantorel::host::InputTextures(sources.size());
-  for (size_t i = 0; i < sources.size(); ++i) {
-    std::string why;
-    if (!textures[i].Upload(sources[i]->PictureAt(ns), &why)) {
-      throw ToolError("uploading input", sources[i]->path() + ": " + why);
-    }
-  }
 }
 
 }  // namespace vtool

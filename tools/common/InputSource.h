@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "vantorel/host/InputTexture.h"
 
@@ -35,14 +34,5 @@ class InputSource {
   std::string path_;
   std::unique_ptr<Decoder> decoder_;
 };
-
-using InputSources = std::vector<std::unique_ptr<InputSource>>;
-
-// Opens every file in order (input 0, 1, ...). Throws ToolError for the first that fails.
-InputSources OpenInputs(const std::vector<std::string>& paths);
-
-// Puts each input's picture at `ns` into the texture of the same place, made as needed; needs
-// the host's context current. Throws ToolError naming the input.
-void UploadInputs(InputSources& sources, int64_t ns, vantorel::host::InputTextures& textures);
 
 }  // namespace vtool

@@ -10,7 +10,7 @@
 #include "EncoderThread.h"
 #include "FrameSink.h"
 #include "FrameTimer.h"
-#include "InputSource.h"
+#include "InputReader.h"
 #include "LoopCrossfade.h"
 #include "ParameterAssignment.h"
 #include "ParameterListing.h"
@@ -105,7 +105,7 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
                           const std::vector<ParameterAssignment>& assignments,
                           const FrameFormat& format, FrameTimer& timer, FrameSink& sink,
                           const std::function<uint32_t(uint32_t)>& outputFrames,
-                          InputSources& inputs) {
+                          InputReaders& inputs) {
   RenderResult result;
   std::unique_ptr<EglHost> host = MakeHost(options, format);
   PixelReadback readback([&host](const char* name) { return host->ProcAddress(name); },
@@ -138,7 +138,11 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
     }
     timer.BeforeFrame(frame, instance);
     // Inputs follow the frame's own time, so that a range shows what a whole run shows there.
-    if (!inputs.empty()) UploadInputs(inputs, timeline.FrameNs(frame), textures);
+    if (!inputs.empty()) {
+      const bool last = frame + 1 == format.frameCount;
+      UploadInputs(inputs, timeline.FrameNs(frame), textures,
+                   last ? std::nullopt : std::optional<int64_t>(timeline.FrameNs(frame + 1)));
+    }
     if (!host->BindTarget()) throw ToolError("binding framebuffer", host->Error());
     host->Clear(0.0f, 0.0f, 0.0f, 0.0f);
     if (frame == 0) {
@@ -304,7 +308,7 @@ int RunRender(const RenderOptions& given) {
   WarnAboutOutput(options, plan, format);
 
   // Opened before the output, so that an unreadable input leaves no file behind.
-  InputSources inputs = OpenInputs(options.inputs);
+  InputReaders inputs = OpenInputs(options.inputs);
   const FrameFormat drawing = DrawingFormat(options, format);
   std::unique_ptr<FrameSink> sink = AddFilters(MakeSink(plan, format, stdout), options, format);
   const auto outputFrames = [&options, &format](uint32_t drawn) {

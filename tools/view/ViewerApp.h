@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "InputSource.h"
+#include "InputReader.h"
 #include "ParameterAssignment.h"
 #include "ParameterPanel.h"
 #include "Playback.h"
@@ -53,7 +53,7 @@ class ViewerApp {
   Playback playback_;
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<PluginInstance> instance_;
-  InputSources inputs_;
+  InputReaders inputs_;
   vantorel::host::InputTextures inputTextures_;  // released while the context is current
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
