@@ -93,7 +93,8 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
                  "repeatable, the first is input 0. A picture is used for every frame; a video "
                  "shows at each frame's time its frame due then, from its first frame on, and "
                  "starts over at its end")
-      ->allow_extra_args(false);
+      ->allow_extra_args(false)
+      ->type_name("FILE");
   app.add_flag("--list", options->list, "Show the plugin's identity and parameters, then exit");
   app.add_option("-o,--output", options->output,
                  "Output file: NAME.mp4 (H.264), NAME.mov (ProRes 4444), NAME.webm (VP9), "

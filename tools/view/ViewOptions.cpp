@@ -26,7 +26,8 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
                  "Picture (PNG, JPEG) or video handed to the plugin as its next input; "
                  "repeatable, the first is input 0. A video follows the viewer's time (pause and "
                  "step included) and starts over at its end")
-      ->allow_extra_args(false);
+      ->allow_extra_args(false)
+      ->type_name("FILE");
   app.add_option("--save-folder", options->saveFolder,
                  "Folder for numbered screenshots and presets (default: the current folder)")
       ->check(CLI::ExistingDirectory);
