@@ -154,27 +154,30 @@ std::vector<int> FrameGreys(const std::string& path) {
 }
 
 TEST_F(RenderInputTest, VideoFramesFollowTheRenderTimeAndLoop) {
-  constexpr int kClipFrames = 5;
   struct Case {
     const char* name;
     const char* clipRate;  // y4m's N:D
-    bool matroska;         // copied into FFV1 Matroska, which stores milliseconds
-    const char* fps;       // the render's
-    int outputPerInput;    // output frames per input frame
-    int startFrame;        // of the range compared with the whole run
+    int clipFrames;
+    bool matroska;       // copied into FFV1 Matroska, which stores milliseconds
+    const char* fps;     // the render's
+    int outputPerInput;  // output frames per input frame
+    int startFrame;      // of the range compared with the whole run
   };
   const Case kCases[] = {
-      {"same rate", "30:1", false, "30", 1, 3},
-      {"double rate", "30:1", false, "60", 2, 7},
-      {"same rate, millisecond timestamps", "30:1", true, "30", 1, 4},
-      {"double rate, millisecond timestamps", "30:1", true, "60", 2, 9},
-      {"NTSC rate, millisecond timestamps", "30000:1001", true, "30000/1001", 1, 6},
+      {"same rate", "30:1", 5, false, "30", 1, 3},
+      {"double rate", "30:1", 5, false, "60", 2, 7},
+      {"same rate, millisecond timestamps", "30:1", 5, true, "30", 1, 4},
+      {"double rate, millisecond timestamps", "30:1", 5, true, "60", 2, 9},
+      {"NTSC rate, millisecond timestamps", "30000:1001", 5, true, "30000/1001", 1, 6},
+      // A range that starts seconds into a clip is reached by seeking, across the loop too.
+      {"a range deep into a long clip", "2:1", 16, false, "2", 1, 13},
+      {"a range deep into a long clip, millisecond timestamps", "2:1", 16, true, "4", 2, 27},
   };
-  constexpr int kOutputFrames = 24;  // past the end more than once
+  constexpr int kOutputFrames = 40;  // past the end at least once
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string y4m = scratch_.File("grey.y4m");
-    ASSERT_TRUE(WriteGreyClip(y4m, c.clipRate, kClipFrames)) << y4m;
+    ASSERT_TRUE(WriteGreyClip(y4m, c.clipRate, c.clipFrames)) << y4m;
     std::string clip = y4m;
     if (c.matroska) {
       clip = scratch_.File("grey.mkv");
@@ -188,7 +191,7 @@ TEST_F(RenderInputTest, VideoFramesFollowTheRenderTimeAndLoop) {
     const std::vector<int> greys = FrameGreys(whole);
     ASSERT_EQ(greys.size(), size_t{kOutputFrames});
     for (int i = 0; i < kOutputFrames; ++i) {
-      const int shown = (i / c.outputPerInput) % kClipFrames;
+      const int shown = (i / c.outputPerInput) % c.clipFrames;
       EXPECT_NEAR(greys[i], GreyClipLevel(shown), 1)
           << "output frame " << i << " should show input "
           << "frame " << shown;

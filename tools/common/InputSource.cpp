@@ -22,6 +22,8 @@ namespace {
 // loop lengths add without rounding; 128 bits hold them for any moment a render reaches.
 __extension__ typedef __int128 Wide;
 constexpr Wide kNsPerSecondWide = 1000000000;
+// Moments further ahead than this are reached by seeking to a key frame, not by reading on.
+constexpr int64_t kJumpSeconds = 4;
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -216,6 +218,21 @@ struct InputSource::Decoder {
     shownTime = TimeOf(shown);
   }
 
+  // Goes to the key frame at or before `target` (in the stream's unit) when that lies far ahead,
+  // so that a range deep into a long video reads on from there rather than from its start.
+  void JumpTowards(Wide target) {
+    if (firstPts == AV_NOPTS_VALUE || target - shownTime < kJumpSeconds * unit) return;
+    const auto ticks = static_cast<int64_t>(target / TickTicks());
+    if (av_seek_frame(format, stream, firstPts + ticks, AVSEEK_FLAG_BACKWARD) < 0) return;
+    avcodec_flush_buffers(codec);
+    draining = false;
+    ended = false;
+    aheadReady = false;
+    converted = false;
+    // Past the target, or nothing there: read from the start after all.
+    if (!Receive(shown) || (shownTime = TimeOf(shown)) > target) Rewind();
+  }
+
   // Moves to the frame due at t nanoseconds.
   void Seek(int64_t t) {
     const Wide limit = (Wide(std::max<int64_t>(t, 0)) + 1) * unit;  // due: time * 1e9 < limit
@@ -229,6 +246,7 @@ struct InputSource::Decoder {
         Rewind();
         loop = wanted;
       }
+      JumpTowards((limit - 1) / kNsPerSecondWide - wanted * loopLength);
       while (FillAhead() && due(aheadTime)) {
         std::swap(shown, ahead);
         shownTime = aheadTime;
