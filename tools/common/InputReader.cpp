@@ -23,7 +23,7 @@ void InputReader::WaitIdle(std::unique_lock<std::mutex>& lock) {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-vantorel::host::PictureRows InputReader::PictureAt(int64_t ns) {
+InputPicture InputReader::PictureAt(int64_t ns) {
   std::unique_lock<std::mutex> lock(mutex_);
   WaitIdle(lock);
   if (read_ == ns) return picture_;
@@ -52,7 +52,7 @@ void InputReader::Work() {
     busy_ = true;
     wanted_.reset();
     lock.unlock();
-    vantorel::host::PictureRows picture;
+    InputPicture picture;
     std::exception_ptr failure;
     try {
       picture = source_->PictureAt(ns);
@@ -83,12 +83,19 @@ void UploadInputs(InputReaders& inputs, int64_t ns, vantorel::host::InputTexture
                   std::optional<int64_t> nextNs) {
   if (textures.size() != inputs.size()) textures = vantorel::host::InputTextures(inputs.size());
   for (size_t i = 0; i < inputs.size(); ++i) {
-    std::string why;
-    if (!textures[i].Upload(inputs[i]->PictureAt(ns), &why)) {
-      throw ToolError("uploading input", inputs[i]->path() + ": " + why);
+    InputReader& input = *inputs[i];
+    const InputPicture picture = input.PictureAt(ns);
+    // A picture already in the texture (a still, or a video frame shown again) stays there.
+    if (picture.version != input.uploaded || textures[i].record().handle == 0) {
+      std::string why;
+      if (!textures[i].Upload(picture.rows, &why)) {
+        input.uploaded = 0;
+        throw ToolError("uploading input", input.path() + ": " + why);
+      }
+      input.uploaded = picture.version;
     }
     // The picture is in the texture: its buffer may take the next one.
-    if (nextNs) inputs[i]->ReadAhead(*nextNs);
+    if (nextNs) input.ReadAhead(*nextNs);
   }
 }
 

@@ -25,10 +25,12 @@ class InputReader {
   InputReader& operator=(const InputReader&) = delete;
 
   const std::string& path() const { return source_->path(); }
+  // The version of the picture last put into the input's texture; 0: none.
+  uint64_t uploaded = 0;
 
   // The picture at `ns`: the one read ahead when it was for that moment, else read now.
   // Valid until the next call of either operation. Throws ToolError.
-  vantorel::host::PictureRows PictureAt(int64_t ns);
+  InputPicture PictureAt(int64_t ns);
   // Starts reading the picture at `ns` in the background; a still needs nothing.
   void ReadAhead(int64_t ns);
 
@@ -43,7 +45,7 @@ class InputReader {
   std::condition_variable changed_;
   std::optional<int64_t> wanted_;  // a moment for the thread to read
   std::optional<int64_t> read_;    // the moment the thread read last
-  vantorel::host::PictureRows picture_;
+  InputPicture picture_;
   std::exception_ptr failure_;
   bool busy_ = false;
   bool stopping_ = false;

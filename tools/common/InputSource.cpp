@@ -289,6 +289,7 @@ struct InputSource::Decoder {
       const int lines[4] = {-static_cast<int>(stride), 0, 0, 0};
       sws_scale(sws, shown->data, shown->linesize, 0, shown->height, rows, lines);
       converted = true;
+      ++version;
     }
     return vantorel::host::PictureRows{rgba.data(), stride, width, height,
                                        vantorel::host::RowOrder::BottomFirst};
@@ -313,6 +314,7 @@ struct InputSource::Decoder {
   bool ended = false;
   bool aheadReady = false;
   bool converted = false;
+  uint64_t version = 0;  // counts conversions
   bool decodedAny = false;
   Wide shownTime = 0;
   Wide aheadTime = 0;
@@ -331,9 +333,10 @@ bool InputSource::still() const {
   return decoder_->still;
 }
 
-vantorel::host::PictureRows InputSource::PictureAt(int64_t ns) {
+InputPicture InputSource::PictureAt(int64_t ns) {
   if (!decoder_->still) decoder_->Seek(ns);
-  return decoder_->Convert();
+  const vantorel::host::PictureRows rows = decoder_->Convert();
+  return InputPicture{rows, decoder_->version};
 }
 
 }  // namespace vtool

@@ -10,6 +10,12 @@
 
 namespace vtool {
 
+// A decoded picture and a number that changes whenever the picture does.
+struct InputPicture {
+  vantorel::host::PictureRows rows;
+  uint64_t version = 0;
+};
+
 class InputSource {
  public:
   // Opens the file and decodes its first picture. Throws ToolError ("reading input", with the
@@ -27,7 +33,7 @@ class InputSource {
   // frame is the last one whose time, counted from its first frame, is at most that moment;
   // past its end it starts over. Moments in order read on without seeking. Rows bottom first,
   // valid until the next call. Throws ToolError.
-  vantorel::host::PictureRows PictureAt(int64_t ns);
+  InputPicture PictureAt(int64_t ns);
 
  private:
   struct Decoder;
