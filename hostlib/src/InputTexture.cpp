@@ -44,6 +44,24 @@ class SavedUnpackState {
   GLint alignment_ = 4;
 };
 
+// Writes transparent black into a region of the bound texture, a few rows at a time from one
+// bounded buffer: an allocation may be far larger than what it is cleared with.
+void ClearRegion(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0) return;
+  constexpr size_t kBufferBytes = size_t{1} << 20;
+  const size_t rowBytes = size_t{width} * 4;
+  const auto rows = static_cast<uint32_t>(std::max<size_t>(1, kBufferBytes / rowBytes));
+  const std::vector<uint8_t> zeros(rowBytes * std::min(rows, height), 0);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (uint32_t done = 0; done < height; done += rows) {
+    const uint32_t count = std::min(rows, height - done);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y + done),
+                    static_cast<GLsizei>(width), static_cast<GLsizei>(count), GL_RGBA,
+                    GL_UNSIGNED_BYTE, zeros.data());
+  }
+}
+
 }  // namespace
 
 uint32_t AllocationSide(uint32_t side) {
@@ -116,12 +134,12 @@ bool InputTexture::Upload(const PictureRows& picture, std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Defined contents outside the picture, so that a plugin reading there reads the same.
-    const std::vector<uint8_t> clear(size_t{width} * height * 4, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Defined contents outside the picture, so that a plugin reading there reads the same: the
+    // strip right of the picture and the rows above it.
+    ClearRegion(picture.width, 0, width - picture.width, picture.height);
+    ClearRegion(0, picture.height, width, height - picture.height);
   } else {
     glBindTexture(GL_TEXTURE_2D, record_.handle);
   }

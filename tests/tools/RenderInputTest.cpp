@@ -220,6 +220,9 @@ TEST_F(RenderInputTest, WrongInputsFailInOneLineAndWriteNothing) {
   std::fputs("not a picture\n", file);
   std::fclose(file);
   const std::string missing = scratch_.File("missing.png");
+  const std::vector<uint8_t> row((32768 + 1) * 4, 200);
+  const std::string wide = scratch_.File("wide.png");
+  vtool::SavePng(wide, 32768 + 1, 1, row.data());
 
   struct Case {
     const char* name;
@@ -238,6 +241,10 @@ TEST_F(RenderInputTest, WrongInputsFailInOneLineAndWriteNothing) {
        {png, png, png},
        {"takes at most 2 inputs", "3 were given"}},
       {"a missing file", INPUT_VIEW, {missing}, {"reading input: " + missing, "No such file"}},
+      {"a picture wider than any texture",
+       INPUT_VIEW,
+       {wide},
+       {"reading input: " + wide, "32769x1 is larger than any OpenGL texture"}},
       {"a file that is no picture",
        INPUT_VIEW,
        {text},

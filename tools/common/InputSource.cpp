@@ -18,10 +18,12 @@ extern "C" {
 namespace vtool {
 namespace {
 
-// Moments are exact counts of a stream's own unit (1/ticksPerSecond s) so that frame times and
+// Moments are exact counts of a stream's own unit (1/unit s) so that frame times and
 // loop lengths add without rounding; 128 bits hold them for any moment a render reaches.
 __extension__ typedef __int128 Wide;
 constexpr Wide kNsPerSecondWide = 1000000000;
+// No OpenGL texture is wider; a larger picture is refused before it is converted.
+constexpr int kLargestSide = 32768;
 // Moments further ahead than this are reached by seeking to a key frame, not by reading on.
 constexpr int64_t kJumpSeconds = 4;
 
@@ -111,13 +113,22 @@ struct InputSource::Decoder {
     ended = false;
     aheadReady = false;
     converted = false;
+    decodedAny = false;
 
     if (!Receive(shown)) Fail("holds no picture");
+    CheckSize(*shown);
     shownTime = TimeOf(shown);
     if (firstOpen) {
       firstOpen = false;
       // A single frame is a still: it shows at every moment and the file is read no further.
       still = !FillAhead();
+    }
+  }
+
+  void CheckSize(const AVFrame& frame) const {
+    if (frame.width > kLargestSide || frame.height > kLargestSide) {
+      Fail("a picture of " + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+           " is larger than any OpenGL texture (" + std::to_string(kLargestSide) + " a side)");
     }
   }
 
@@ -129,7 +140,7 @@ struct InputSource::Decoder {
       if (received == AVERROR_EOF) return false;
       if (received != AVERROR(EAGAIN)) Fail("decoding: " + AvError(received));
       const int read = av_read_frame(format, packet);
-      if (read == AVERROR_EOF || (read < 0 && avio_feof(format->pb))) {
+      if (read == AVERROR_EOF || (read < 0 && format->pb != nullptr && avio_feof(format->pb))) {
         if (draining) return false;
         draining = true;
         avcodec_send_packet(codec, nullptr);
@@ -264,6 +275,7 @@ struct InputSource::Decoder {
     const auto height = static_cast<uint32_t>(shown->height);
     const size_t stride = size_t{width} * 4;
     if (!converted) {
+      CheckSize(*shown);
       const auto from = static_cast<AVPixelFormat>(shown->format);
       sws =
           sws_getCachedContext(sws, shown->width, shown->height, from, shown->width, shown->height,
