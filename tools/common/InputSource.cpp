@@ -56,7 +56,13 @@ struct InputSource::Decoder {
   explicit Decoder(const std::string& path) : path(path) {
     // A name with a colon, such as "take:2.png", is a file, not a protocol; URLs stay URLs.
     url = path.find("://") == std::string::npos ? "file:" + path : path;
-    Open();
+    // A constructor that throws runs no destructor: what Open made so far is freed here.
+    try {
+      Open();
+    } catch (...) {
+      Close();
+      throw;
+    }
   }
   ~Decoder() { Close(); }
 
