@@ -50,8 +50,9 @@ void ReadTimeOptions(const TimeTexts& texts, RenderOptions* options) {
 
 int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   CLI::App app{
-      "vantorel-render: renders a FreeFrame GL source plugin without a window, through an EGL "
-      "context, into a video file (.mp4, .mov, .webm, .mkv), PNG, a PNG sequence, GIF, or "
+      "vantorel-render: renders a FreeFrame GL plugin (a source, or an effect given pictures "
+      "and videos as inputs) without a window, through an EGL context, into a video file (.mp4, "
+      ".mov, .webm, .mkv), PNG, a PNG sequence, GIF, or "
       "raw/y4m frames."};
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-render " VANTOREL_VERSION);

@@ -9,7 +9,8 @@ namespace vtool {
 
 int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   CLI::App app{
-      "vantorel-view: shows a FreeFrame GL source plugin live in a window, with a "
+      "vantorel-view: shows a FreeFrame GL plugin (a source, or an effect given pictures and "
+      "videos as inputs) live in a window, with a "
       "slider or switch for every parameter it declares."};
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-view " VANTOREL_VERSION);
