@@ -12,6 +12,16 @@ foreach(tool vantorel-render vantorel-view)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   endif()
 endforeach()
+# The shader check, also run by shader-kit builds of other projects as Vantorel::check-shader.
+if(TARGET vantorel-check-shader)
+  set_target_properties(vantorel-check-shader PROPERTIES EXPORT_NAME check-shader)
+  install(TARGETS vantorel-check-shader EXPORT VantorelCheckShader
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  install(EXPORT VantorelCheckShader NAMESPACE Vantorel:: FILE VantorelCheckShaderTargets.cmake
+    DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT tools)
+endif()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/VantorelShaderCheck.cmake
+  DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT development)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/docs/contact-sheet.png
@@ -21,6 +31,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
 # the host library join it as further files included by VantorelConfig.cmake.
 install(EXPORT VantorelPlugin NAMESPACE Vantorel:: FILE VantorelPluginTargets.cmake
   DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT plugin)
+# The host library's EGL context needs EGL from whoever links it.
+set(VANTOREL_PACKAGE_GL_COMPONENTS "")
+if(TARGET vantorel_egl_host)
+  set(VANTOREL_PACKAGE_GL_COMPONENTS EGL)
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/templates/VantorelConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/VantorelConfig.cmake
   INSTALL_DESTINATION ${VANTOREL_INSTALL_CMAKEDIR}
@@ -35,7 +50,7 @@ install(FILES ${PROJECT_BINARY_DIR}/package/VantorelConfig.cmake
 # Manual pages from the tools' own --help (not for cross or sanitized builds, whose tools cannot
 # run here or not without the sanitizers' settings).
 if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-  foreach(tool vantorel-render vantorel-view)
+  foreach(tool vantorel-render vantorel-view vantorel-check-shader)
     if(TARGET ${tool})
       set(page ${PROJECT_BINARY_DIR}/man/${tool}.1)
       add_custom_command(OUTPUT ${page}
@@ -48,3 +63,36 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     endif()
   endforeach()
 endif()
+
+# The libraries other projects build on: the plugin's layers (what a shader-kit plugin links) and
+# the host library (how a host calls a plugin), static, with their headers.
+set(VANTOREL_LIBRARY_TARGETS vantorel_abi vantorel_includes vantorel_version vantorel_platform
+  vantorel_platform_lookup vantorel_gl vantorel_framework vantorel_host vantorel_effect
+  vantorel_host_library vantorel_picture)
+if(TARGET vantorel_egl_host)
+  list(APPEND VANTOREL_LIBRARY_TARGETS vantorel_egl_host vantorel_input_texture)
+endif()
+foreach(target IN LISTS VANTOREL_LIBRARY_TARGETS)
+  get_target_property(export_name ${target} EXPORT_NAME)
+  if(NOT export_name)
+    # The names the tree's aliases use: vantorel_gl is Vantorel::gl.
+    string(REGEX REPLACE "^vantorel_" "" export_name ${target})
+  endif()
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
+endforeach()
+set_target_properties(vantorel_host_library PROPERTIES EXPORT_NAME HostLibrary)
+set_target_properties(vantorel_picture PROPERTIES EXPORT_NAME Picture)
+if(TARGET vantorel_egl_host)
+  set_target_properties(vantorel_egl_host PROPERTIES EXPORT_NAME EglHost)
+  set_target_properties(vantorel_input_texture PROPERTIES EXPORT_NAME InputTexture)
+endif()
+install(TARGETS ${VANTOREL_LIBRARY_TARGETS} EXPORT VantorelLibraries
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/vantorel COMPONENT development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ DESTINATION ${VANTOREL_INSTALL_PLUGIN_INCLUDEDIR}
+  COMPONENT development FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/generated/VantorelVersion.h
+  DESTINATION ${VANTOREL_INSTALL_PLUGIN_INCLUDEDIR} COMPONENT development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/hostlib/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  COMPONENT development)
+install(EXPORT VantorelLibraries NAMESPACE Vantorel:: FILE VantorelLibraryTargets.cmake
+  DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT development)

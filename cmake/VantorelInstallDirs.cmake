@@ -7,7 +7,10 @@ set(VANTOREL_INSTALL_CMAKEDIR "lib/cmake/Vantorel" CACHE STRING
   "Folder of the CMake package (find_package(Vantorel)) under the prefix")
 set(VANTOREL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantorel" CACHE STRING
   "Folder of the README, licence and contact sheet under the prefix")
-foreach(dir PLUGINDIR CMAKEDIR DOCDIR)
+# The plugin layers' headers, for plugins built on them with the shader kit.
+set(VANTOREL_INSTALL_PLUGIN_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/vantorel/plugin" CACHE STRING
+  "Folder of the plugin layers' headers under the prefix")
+foreach(dir PLUGINDIR CMAKEDIR DOCDIR PLUGIN_INCLUDEDIR)
   if(IS_ABSOLUTE "${VANTOREL_INSTALL_${dir}}")
     message(FATAL_ERROR "VANTOREL_INSTALL_${dir} must be relative to the prefix, so that a moved "
       "install tree still works: ${VANTOREL_INSTALL_${dir}}")

@@ -35,18 +35,33 @@ trap 'rm -rf "$work"' EXIT
 tree_files=(
   bin/vantorel-render
   bin/vantorel-view
+  bin/vantorel-check-shader
   lib/freeframe/Vantorel.so
   lib/cmake/Vantorel/VantorelConfig.cmake
   lib/cmake/Vantorel/VantorelConfigVersion.cmake
   lib/cmake/Vantorel/VantorelPluginTargets.cmake
   lib/cmake/Vantorel/VantorelPluginTargets-relwithdebinfo.cmake
+  lib/cmake/Vantorel/VantorelLibraryTargets.cmake
+  lib/cmake/Vantorel/VantorelLibraryTargets-relwithdebinfo.cmake
+  lib/cmake/Vantorel/VantorelCheckShaderTargets.cmake
+  lib/cmake/Vantorel/VantorelCheckShaderTargets-relwithdebinfo.cmake
+  lib/cmake/Vantorel/VantorelShaderCheck.cmake
   share/doc/vantorel/README.md
   share/doc/vantorel/contact-sheet.png
 )
+# The libraries to build on, and every header of the plugin's layers and the host library.
+for library in effect egl_host framework gl host host_library picture platform platform_lookup; do
+  tree_files+=("lib/vantorel/libvantorel_$library.a")
+done
+tree_files+=(include/vantorel/plugin/VantorelVersion.h)
+mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'src/*.h' | sed 's#^src/#include/vantorel/plugin/#')
+mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'hostlib/include/*.h' | sed 's#^hostlib/##')
 deb_files=("${tree_files[@]}" share/doc/vantorel/copyright share/doc/vantorel/changelog.gz
-  share/man/man1/vantorel-render.1.gz share/man/man1/vantorel-view.1.gz)
+  share/man/man1/vantorel-render.1.gz share/man/man1/vantorel-view.1.gz
+  share/man/man1/vantorel-check-shader.1.gz)
 tgz_files=("${tree_files[@]}" share/doc/vantorel/LICENSE
-  share/man/man1/vantorel-render.1 share/man/man1/vantorel-view.1)
+  share/man/man1/vantorel-render.1 share/man/man1/vantorel-view.1
+  share/man/man1/vantorel-check-shader.1)
 zip_files=(Vantorel.dll README.txt LICENSE.txt)
 
 # Compares a listing (stdin) with the wanted names (arguments), both sorted.

@@ -11,7 +11,7 @@ packages=(
   pkg-config libpng-dev libgif-dev libglfw3-dev libimgui-dev libcli11-dev xvfb
   dpkg-dev lintian unzip ffmpeg
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  parallel
+  parallel glslang-tools
 )
 
 missing=()

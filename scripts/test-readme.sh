@@ -8,6 +8,8 @@
 #   sh repo    at the repository root
 #   sh window  each line under xvfb-run for a few seconds; running until stopped passes
 #   sh ci      each line must be a line of .ci/run, which runs it
+# A block of any language with "file=PATH" (```glsl file=my-plugin/glow.frag) is written to PATH
+# in the downloads folder, so that later blocks use the files as the README shows them.
 # Every run has its own HOME under build/readme, so ~/.local stays untouched.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -73,6 +75,13 @@ in_block=no tag="" text=""
 while IFS= read -r line; do
   if [[ $in_block == no && $line =~ ^\`\`\`sh( ([a-z]+))?$ ]]; then
     in_block=yes tag=${BASH_REMATCH[2]:-sh} text=""
+  elif [[ $in_block == no && $line =~ ^\`\`\`[a-z]+\ file=([^ ]+)$ ]]; then
+    in_block=file tag=${BASH_REMATCH[1]} text=""
+  elif [[ $in_block == file && $line == '```' ]]; then
+    mkdir -p "$(dirname "$work/downloads/$tag")"
+    printf '%s' "$text" > "$work/downloads/$tag"
+    echo "test-readme: wrote $tag"
+    in_block=no
   elif [[ $in_block == no && $line =~ ^\`\`\` ]]; then
     in_block=other
   elif [[ $in_block == yes && $line == '```' ]]; then
@@ -80,7 +89,7 @@ while IFS= read -r line; do
     in_block=no
   elif [[ $in_block == other && $line == '```' ]]; then
     in_block=no
-  elif [[ $in_block == yes ]]; then
+  elif [[ $in_block == yes || $in_block == file ]]; then
     text+=$line$'\n'
   fi
 done < README.md

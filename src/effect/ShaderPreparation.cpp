@@ -2,36 +2,10 @@
 #include <string>
 
 #include "effect/FragmentEffect.h"
+#include "effect/SourceCompletion.h"
 #include "gl/OpenGL.h"
 
 namespace {
-
-// A source with this declaration follows the plugin's own convention and is complete.
-constexpr char kTimeMarker[] = "uniform float time;";
-// A source with this defines mainImage and needs a main.
-constexpr char kMainImageMarker[] = "void mainImage";
-
-constexpr char kCompatibilityHeader[] =
-    "uniform vec3 iResolution;\n"
-    "uniform float iGlobalTime;\n"
-    "uniform vec4 iMouse;\n"
-    "uniform vec4 iDate;\n"
-    "uniform float iChannelTime[4];\n"
-    "uniform vec3 iChannelResolution[4];\n"
-    "uniform sampler2D iChannel0;\n"
-    "uniform sampler2D iChannel1;\n"
-    "uniform sampler2D iChannel2;\n"
-    "uniform sampler2D iChannel3;\n";
-static_assert(sizeof(kCompatibilityHeader) - 1 == 277, "compatibility header length");
-
-constexpr char kInputColourDeclaration[] = "uniform vec4 inputColour;\n";
-static_assert(sizeof(kInputColourDeclaration) - 1 == 26, "inputColour declaration length");
-
-constexpr char kMainWrapper[] =
-    "void main(void) {\n"
-    "    mainImage(gl_FragColor, gl_FragCoord.xy);\n"
-    "}\n";
-static_assert(sizeof(kMainWrapper) - 1 == 66, "main wrapper length");
 
 struct LookupRow {
   int32_t UniformSlots::*slot;
@@ -92,13 +66,7 @@ int32_t FragmentEffect::StartGL(const ViewportRecord* viewport) {
 }
 
 bool FragmentEffect::prepareShader(std::string fragmentSource, double period) {
-  if (fragmentSource.find(kTimeMarker) == std::string::npos) {
-    std::string completed(kCompatibilityHeader);
-    completed += kInputColourDeclaration;
-    completed += fragmentSource;
-    if (fragmentSource.find(kMainImageMarker) != std::string::npos) completed += kMainWrapper;
-    fragmentSource = std::move(completed);
-  }
+  fragmentSource = CompleteFragmentSource(fragmentSource).text;
 
   shader.SetExtensionTable(&extensions);
   if (shader.CompileAndLink(program.vertexSource, fragmentSource.c_str()) == 0) return false;

@@ -32,7 +32,10 @@ set(expected
   ${DOCDIR}/LICENSE
   ${DOCDIR}/contact-sheet.png
   ${CMAKEDIR}/VantorelConfig.cmake
-  ${CMAKEDIR}/VantorelConfigVersion.cmake)
+  ${CMAKEDIR}/VantorelConfigVersion.cmake
+  ${CMAKEDIR}/VantorelLibraryTargets.cmake
+  include/vantorel/host/Module.h
+  include/vantorel/plugin/abi/FreeFrame.h)
 if(HAS_VIEW)
   list(APPEND expected ${BINDIR}/vantorel-view)
 endif()
@@ -70,6 +73,11 @@ endif()
 run("find_package(Vantorel)" 0 ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer
   -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${moved} -DEXPECTED_VERSION=${VERSION}
   -DEXPECTED_PLUGIN=${moved}/${PLUGINDIR}/${PLUGIN_FILE} -DEXPECTED_PLUGIN_DIR=${moved}/${PLUGINDIR})
+run("building on the host library" 0 ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
+run("the consumer's host" 0 ${WORK_DIR}/consumer/describe ${moved}/${PLUGINDIR}/${PLUGIN_FILE})
+if(NOT out STREQUAL "Vantorel1 QTRV 11\n")
+  message(FATAL_ERROR "the consumer's host printed '${out}', wanted 'Vantorel1 QTRV 11'")
+endif()
 
 # Without the plugin the tool says every place it looked.
 file(REMOVE ${moved}/${PLUGINDIR}/${PLUGIN_FILE})

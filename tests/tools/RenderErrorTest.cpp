@@ -62,6 +62,9 @@ TEST_F(RenderErrorTest, BadPluginFiles) {
       {"library without plugMain",
        {"--plugin", NO_ENTRY_POINT, "-o", "@/a.png"},
        "loading plugin: " NO_ENTRY_POINT ": has no plugMain entry point"},
+      {"name of no installed plugin",
+       {"--plugin", "NoSuchPlugin", "-o", "@/a.png"},
+       "finding the plugin: no plugin 'NoSuchPlugin' here or in any of "},
   };
   for (const Case& c : kCases) Check(c);
 }

@@ -57,8 +57,9 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-render " VANTOREL_VERSION);
   app.add_option("--plugin", options->pluginPath,
-                 "Plugin module to load (default: Vantorel.so beside the program, in "
-                 "../lib/freeframe or in the build tree)");
+                 "Plugin module to load: a path, or the name of an installed plugin "
+                 "(NAME or NAME.so beside the program or in ../lib/freeframe); default: "
+                 "Vantorel.so there or in the build tree");
   app.add_option("--size", options->size, "Picture size as WxH");
   auto* frames = app.add_option("--frames", options->frames, "Number of frames")
                      ->check(CLI::Range(1u, 10000000u));
@@ -170,10 +171,8 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
             "vantorel-render: reading options: --loop-crossfade must be shorter than the clip\n");
     return 2;
   }
-  if (options->pluginPath.empty()) {
-    options->pluginPath = FindDefaultPlugin("vantorel-render");
-    if (options->pluginPath.empty()) return 1;
-  }
+  options->pluginPath = ResolvePlugin("vantorel-render", options->pluginPath);
+  if (options->pluginPath.empty()) return 1;
   return -1;
 }
 

@@ -15,8 +15,9 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-view " VANTOREL_VERSION);
   app.add_option("--plugin", options->pluginPath,
-                 "Plugin module to load (default: Vantorel.so beside the program, in "
-                 "../lib/freeframe or in the build tree)");
+                 "Plugin module to load: a path, or the name of an installed plugin "
+                 "(NAME or NAME.so beside the program or in ../lib/freeframe); default: "
+                 "Vantorel.so there or in the build tree");
   app.add_option("--size", options->size, "Initial window size as WxH");
   app.add_option("--set", options->assignments,
                  "Starting value as NAME=VALUE (name as the host reads it, or the index)");
@@ -64,10 +65,8 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
     fprintf(stderr, "vantorel-view: reading options: %s\n", error.what());
     return 2;
   }
-  if (options->pluginPath.empty()) {
-    options->pluginPath = FindDefaultPlugin("vantorel-view");
-    if (options->pluginPath.empty()) return 1;
-  }
+  options->pluginPath = ResolvePlugin("vantorel-view", options->pluginPath);
+  if (options->pluginPath.empty()) return 1;
   return -1;
 }
 

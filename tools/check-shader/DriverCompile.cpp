@@ -1,0 +1,93 @@
+#include "DriverCompile.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+
+#include "vantorel/host/EglHost.h"
+
+namespace {
+
+// The OpenGL 2.0 shader functions, fetched for the current context.
+struct ShaderFunctions {
+  explicit ShaderFunctions(const vantorel::host::EglHost& host) : host(host) {}
+
+  template <typename Function>
+  Function Load(const char* name) {
+    auto* address = reinterpret_cast<Function>(host.ProcAddress(name));
+    if (address == nullptr && missing.empty()) missing = name;
+    return address;
+  }
+
+  const vantorel::host::EglHost& host;
+  std::string missing;
+  PFNGLCREATESHADERPROC createShader = Load<PFNGLCREATESHADERPROC>("glCreateShader");
+  PFNGLSHADERSOURCEPROC shaderSource = Load<PFNGLSHADERSOURCEPROC>("glShaderSource");
+  PFNGLCOMPILESHADERPROC compileShader = Load<PFNGLCOMPILESHADERPROC>("glCompileShader");
+  PFNGLGETSHADERIVPROC getShader = Load<PFNGLGETSHADERIVPROC>("glGetShaderiv");
+  PFNGLGETSHADERINFOLOGPROC shaderLog = Load<PFNGLGETSHADERINFOLOGPROC>("glGetShaderInfoLog");
+  PFNGLDELETESHADERPROC deleteShader = Load<PFNGLDELETESHADERPROC>("glDeleteShader");
+  PFNGLCREATEPROGRAMPROC createProgram = Load<PFNGLCREATEPROGRAMPROC>("glCreateProgram");
+  PFNGLATTACHSHADERPROC attachShader = Load<PFNGLATTACHSHADERPROC>("glAttachShader");
+  PFNGLLINKPROGRAMPROC linkProgram = Load<PFNGLLINKPROGRAMPROC>("glLinkProgram");
+  PFNGLGETPROGRAMIVPROC getProgram = Load<PFNGLGETPROGRAMIVPROC>("glGetProgramiv");
+  PFNGLGETPROGRAMINFOLOGPROC programLog = Load<PFNGLGETPROGRAMINFOLOGPROC>("glGetProgramInfoLog");
+  PFNGLDELETEPROGRAMPROC deleteProgram = Load<PFNGLDELETEPROGRAMPROC>("glDeleteProgram");
+};
+
+// An object's info log through its two queries (shader or program); "" when it is empty.
+template <typename GetParameter, typename GetLog>
+std::string InfoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+  GLint length = 0;
+  getParameter(object, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 1) return {};
+  std::string log(static_cast<size_t>(length), '\0');
+  GLsizei written = 0;
+  getLog(object, length, &written, log.data());
+  log.resize(static_cast<size_t>(std::max(written, 0)));
+  return log;
+}
+
+// Compiles one stage; the object is returned for attaching (and deleting) in every case.
+GLuint CompileStage(const ShaderFunctions& gl, GLenum stage, const char* text, bool* compiled,
+                    std::string* log) {
+  const GLuint shader = gl.createShader(stage);
+  gl.shaderSource(shader, 1, &text, nullptr);
+  gl.compileShader(shader);
+  GLint status = GL_FALSE;
+  gl.getShader(shader, GL_COMPILE_STATUS, &status);
+  *compiled = status == GL_TRUE;
+  *log = InfoLog(shader, gl.getShader, gl.shaderLog);
+  return shader;
+}
+
+}  // namespace
+
+bool CompileOnDriver(const vantorel::host::EglHost& host, const char* vertexText,
+                     const char* fragmentText, DriverResult* result, std::string* error) {
+  const ShaderFunctions gl(host);
+  if (!gl.missing.empty()) {
+    *error = "the OpenGL context has no " + gl.missing;
+    return false;
+  }
+  const GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, fragmentText,
+                                       &result->fragmentCompiled, &result->fragmentLog);
+  const GLuint vertex =
+      CompileStage(gl, GL_VERTEX_SHADER, vertexText, &result->vertexCompiled, &result->vertexLog);
+  // Linking is what the plugin does last; its messages matter only once both stages compiled.
+  if (result->fragmentCompiled && result->vertexCompiled) {
+    const GLuint program = gl.createProgram();
+    gl.attachShader(program, vertex);
+    gl.attachShader(program, fragment);
+    gl.linkProgram(program);
+    GLint status = GL_FALSE;
+    gl.getProgram(program, GL_LINK_STATUS, &status);
+    result->linked = status == GL_TRUE;
+    result->linkLog = InfoLog(program, gl.getProgram, gl.programLog);
+    gl.deleteProgram(program);
+  }
+  gl.deleteShader(vertex);
+  gl.deleteShader(fragment);
+  return true;
+}

@@ -1,0 +1,22 @@
+// Compiles and links a fragment text with a vertex text on the current OpenGL context, keeping
+// the driver's logs.
+#pragma once
+
+#include <string>
+
+namespace vantorel::host {
+class EglHost;
+}
+
+struct DriverResult {
+  bool vertexCompiled = false;
+  bool fragmentCompiled = false;
+  bool linked = false;
+  std::string vertexLog;
+  std::string fragmentLog;
+  std::string linkLog;
+};
+
+// False with *error set when the context lacks the shader functions of OpenGL 2.0.
+bool CompileOnDriver(const vantorel::host::EglHost& host, const char* vertexText,
+                     const char* fragmentText, DriverResult* result, std::string* error);

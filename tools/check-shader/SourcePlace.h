@@ -1,0 +1,35 @@
+// Where a line of the completed text came from: the declarations put before the user's file,
+// a line of the file itself, or the main put after it.
+#pragma once
+
+#include <string>
+
+#include "effect/SourceCompletion.h"
+
+enum class SourceRegion { AddedDeclarations, UserFile, AddedMain, Unknown };
+
+struct SourcePlace {
+  SourceRegion region;
+  int line;  // the line in the user's file (1 = first); 0 outside it
+};
+
+class SourceLines {
+ public:
+  // source: the user's file as read; completed: what it became.
+  SourceLines(const std::string& source, const CompletedSource& completed);
+
+  // The place of a line of the completed text (1 = first); 0 or less is Unknown.
+  SourcePlace PlaceOf(int completedLine) const;
+  int FileLines() const { return fileLines_; }
+  bool EndsWithNewline() const { return endsWithNewline_; }
+
+ private:
+  int linesBefore_;
+  int mainFirstLine_;
+  int fileLines_;
+  bool endsWithNewline_;
+};
+
+// "plasma.frag:12:5: ", "plasma.frag: in the main the plugin adds: " and so on; column 0 is
+// left out.
+std::string PlacePrefix(const std::string& shownName, SourcePlace place, int column);
