@@ -136,12 +136,14 @@ bool InputTexture::Upload(const PictureRows& picture, std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
                  static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // Defined contents outside the picture, so that a plugin reading there reads the same: the
-    // strip right of the picture and the rows above it.
-    ClearRegion(picture.width, 0, width - picture.width, picture.height);
-    ClearRegion(0, picture.height, width, height - picture.height);
   } else {
     glBindTexture(GL_TEXTURE_2D, record_.handle);
+  }
+  if (allocate || record_.width != picture.width || record_.height != picture.height) {
+    // Defined contents outside the picture, so that a plugin reading there reads the same: the
+    // strip right of the picture and the rows above it, also where a larger picture was.
+    ClearRegion(picture.width, 0, width - picture.width, picture.height);
+    ClearRegion(0, picture.height, width, height - picture.height);
   }
   record_.width = picture.width;
   record_.height = picture.height;

@@ -137,6 +137,26 @@ TEST_F(InputTextureTest, ANewSizeReallocatesAndTheSameSizeReusesTheTexture) {
   EXPECT_EQ(glIsTexture(first.handle), GL_FALSE) << "the old allocation was not deleted";
 }
 
+TEST_F(InputTextureTest, ASmallerPictureInTheSameAllocationLeavesNothingOfTheLargerOne) {
+  InputTexture texture;
+  std::string error;
+  const std::vector<uint8_t> large = Lay(7, 7, RowOrder::TopFirst, 0);
+  const std::vector<uint8_t> small = Lay(5, 6, RowOrder::TopFirst, 0);
+  ASSERT_TRUE(texture.Upload(PictureRows{large.data(), 28, 7, 7, RowOrder::TopFirst}, &error));
+  ASSERT_TRUE(texture.Upload(PictureRows{small.data(), 20, 5, 6, RowOrder::TopFirst}, &error));
+  ASSERT_EQ(texture.record().hardwareWidth, 8u);
+  ASSERT_EQ(texture.record().hardwareHeight, 8u);
+  const std::vector<uint8_t> texels = ReadTexture(texture.record().handle, 8, 8);
+  for (uint32_t y = 0; y < 8; ++y) {
+    for (uint32_t x = 0; x < 8; ++x) {
+      if (x < 5 && y < 6) continue;
+      const uint8_t* texel = &texels[(y * 8 + x) * 4];
+      EXPECT_EQ(texel[0] | texel[1] | texel[2] | texel[3], 0)
+          << "texel (" << x << ", " << y << ") outside the picture keeps old contents";
+    }
+  }
+}
+
 TEST_F(InputTextureTest, UploadLeavesTheBindingAndUnpackStateAsFound) {
   GLuint mine = 0;
   glGenTextures(1, &mine);
