@@ -50,7 +50,8 @@ tree_files=(
   share/doc/vantorel/contact-sheet.png
 )
 # The libraries to build on, and every header of the plugin's layers and the host library.
-for library in effect egl_host framework gl host host_library picture platform platform_lookup; do
+for library in effect egl_host framework gl host host_library input_texture picture platform \
+  platform_lookup; do
   tree_files+=("lib/vantorel/libvantorel_$library.a")
 done
 tree_files+=(include/vantorel/plugin/VantorelVersion.h)

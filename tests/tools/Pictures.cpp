@@ -114,3 +114,18 @@ bool ParseY4m(const std::string& bytes, Y4mStream* stream, std::string* error) {
   }
   return true;
 }
+
+bool WriteGreyClip(const std::string& path, const std::string& rate, int frames) {
+  constexpr int kW = 8, kH = 4;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::fprintf(file, "YUV4MPEG2 W%d H%d F%s Ip A1:1 C444 XCOLORRANGE=FULL\n", kW, kH, rate.c_str());
+  for (int i = 0; i < frames; ++i) {
+    std::fputs("FRAME\n", file);
+    const std::string luma(kW * kH, static_cast<char>(GreyClipLevel(i)));
+    const std::string chroma(2 * kW * kH, static_cast<char>(128));
+    std::fwrite(luma.data(), 1, luma.size(), file);
+    std::fwrite(chroma.data(), 1, chroma.size(), file);
+  }
+  return std::fclose(file) == 0;
+}

@@ -35,3 +35,10 @@ struct Y4mStream {
 
 // Parses a 4:4:4 or 4:2:0 (C420jpeg) stream; false with a reason when the layout does not add up.
 bool ParseY4m(const std::string& bytes, Y4mStream* stream, std::string* error);
+
+// Writes a y4m clip of `frames` flat grey 8x4 frames at the rate "N:D", frame i at the full-range
+// level GreyClipLevel(i), distinct for up to 16 frames. False when the file cannot be written.
+bool WriteGreyClip(const std::string& path, const std::string& rate, int frames);
+inline int GreyClipLevel(int frame) {
+  return 10 + 15 * frame;
+}

@@ -254,4 +254,70 @@ TEST_F(ViewToolTest, APluginOnItsOwnClockRecordsNoMoment) {
   EXPECT_EQ(text.find("time="), std::string::npos) << text;
 }
 
+class ViewInputTest : public ViewToolTest {};
+
+TEST_F(ViewInputTest, ScreenshotShowsTheInputAtTheViewersMoment) {
+  // 37x23 lies in a 64x32 allocation; the picture must come back whole and upright.
+  std::vector<uint8_t> still(37 * 23 * 4);
+  for (size_t i = 0; i < still.size(); ++i) still[i] = i % 4 == 3 ? 255 : uint8_t(i * 13 / 4);
+  const std::string png = scratch_.File("still.png");
+  vtool::SavePng(png, 37, 23, still.data());
+  const std::string clip = scratch_.File("grey.y4m");
+  ASSERT_TRUE(WriteGreyClip(clip, "30:1", 6));
+  // Opens paused at 0.1 s: the clip's frame 3.
+  const std::string preset = scratch_.File("moment.preset");
+  std::ofstream(preset) << "[QTIV]\ntime=0.1\n";
+
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* keys;
+    int grey;  // the clip frame's level, or -1: the still exactly
+  };
+  const Case kCases[] = {
+      {"a still", png, "", -1},
+      {"a video, paused", clip, "", GreyClipLevel(3)},
+      {"a video, stepped on twice", clip, "2:Right,3:Right", GreyClipLevel(5)},
+      {"a video, stepped back", clip, "2:Left", GreyClipLevel(2)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string shot = scratch_.File("shot.png");
+    setenv("VANTOREL_VIEW_TEST_KEYS", c.keys, 1);
+    const ToolResult run = View({"--size", "37x23", "--input", c.input, "--preset", preset,
+                                 "--screenshot", shot, "--overwrite", "--screenshot-after", "5"},
+                                INPUT_VIEW);
+    unsetenv("VANTOREL_VIEW_TEST_KEYS");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Picture picture = Read(shot);
+    ASSERT_EQ(picture.width, 37u);
+    ASSERT_EQ(picture.height, 23u);
+    if (c.grey < 0) {
+      EXPECT_EQ(picture.rgba, still) << "the still came back changed";
+    } else {
+      EXPECT_NEAR(picture.At(18, 11)[0], c.grey, 1);
+    }
+  }
+}
+
+TEST_F(ViewInputTest, InputsOutsideThePluginsLimitsAreRefused) {
+  const std::vector<uint8_t> pixel = {1, 2, 3, 255};
+  const std::string png = scratch_.File("one.png");
+  vtool::SavePng(png, 1, 1, pixel.data());
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {{"--frames", "1"}, "vantorel-view: checking inputs: "},
+      {{"--input", png, "--input", png, "--frames", "1"}, "takes at most 1 input, but 2"},
+      {{"--input", scratch_.File("missing.png"), "--frames", "1"}, "vantorel-view: reading input"},
+  };
+  for (const Case& c : kCases) {
+    const ToolResult run = View(c.args, INPUT_VIEW);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace

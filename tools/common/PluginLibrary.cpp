@@ -27,6 +27,25 @@ ParameterValue PluginLibrary::DefaultValue(uint32_t index) const {
   return value;
 }
 
+void PluginLibrary::CheckInputCount(size_t given) const {
+  const PluginCapabilities& caps = capabilities();
+  const auto inputs = [](size_t count) {
+    return std::to_string(count) + (count == 1 ? " input" : " inputs");
+  };
+  if (given > caps.maximumInputs) {
+    throw ToolError("checking inputs", path_ + ": takes at most " + inputs(caps.maximumInputs) +
+                                           ", but " + std::to_string(given) +
+                                           " were given with --input");
+  }
+  if (given < caps.minimumInputs) {
+    throw ToolError("checking inputs",
+                    path_ + ": needs at least " + inputs(caps.minimumInputs) + " and " +
+                        std::to_string(given) + (given == 1 ? " was" : " were") +
+                        " given; give each with --input FILE (a PNG or JPEG picture, or a "
+                        "video), in order");
+  }
+}
+
 PluginInstance::PluginInstance(const PluginLibrary& library, uint32_t width, uint32_t height)
     : library_(library), instance_(library.entry(), width, height) {
   if (!instance_.valid()) {
@@ -54,6 +73,10 @@ bool PluginInstance::SetTime(double seconds) {
 
 bool PluginInstance::DrawFrame(uint32_t hostFramebuffer) {
   return !vantorel::host::Failed(instance_.ProcessFrame(hostFramebuffer));
+}
+
+bool PluginInstance::DrawFrame(uint32_t hostFramebuffer, vantorel::host::InputTextures& inputs) {
+  return !vantorel::host::Failed(instance_.ProcessFrame(inputs.Frame(hostFramebuffer)));
 }
 
 }  // namespace vtool

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vantorel/host/Description.h"
+#include "vantorel/host/InputTexture.h"
 #include "vantorel/host/Instance.h"
 #include "vantorel/host/Module.h"
 
@@ -39,6 +40,8 @@ class PluginLibrary {
   const std::vector<ParameterInfo>& parameters() const { return description_.parameters; }
   const PluginCapabilities& capabilities() const { return description_.capabilities; }
   ParameterValue DefaultValue(uint32_t index) const;
+  // Throws ToolError when `given` inputs are more than the plugin takes or fewer than it needs.
+  void CheckInputCount(size_t given) const;
 
   // Raw call into the module.
   FFResult Call(uint32_t code, FFMixed input, FFInstanceID instance) const {
@@ -68,6 +71,8 @@ class PluginInstance {
   bool SetTime(double seconds);
   // Code 17 into the given framebuffer with no inputs; false when the plugin reports failure.
   bool DrawFrame(uint32_t hostFramebuffer);
+  // Code 17 with the inputs' records, in order.
+  bool DrawFrame(uint32_t hostFramebuffer, vantorel::host::InputTextures& inputs);
 
  private:
   const PluginLibrary& library_;

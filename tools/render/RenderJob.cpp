@@ -10,6 +10,7 @@
 #include "EncoderThread.h"
 #include "FrameSink.h"
 #include "FrameTimer.h"
+#include "InputReader.h"
 #include "LoopCrossfade.h"
 #include "ParameterAssignment.h"
 #include "ParameterListing.h"
@@ -103,12 +104,16 @@ struct RenderResult {
 RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plugin,
                           const std::vector<ParameterAssignment>& assignments,
                           const FrameFormat& format, FrameTimer& timer, FrameSink& sink,
-                          const std::function<uint32_t(uint32_t)>& outputFrames) {
+                          const std::function<uint32_t(uint32_t)>& outputFrames,
+                          InputReaders& inputs) {
   RenderResult result;
   std::unique_ptr<EglHost> host = MakeHost(options, format);
   PixelReadback readback([&host](const char* name) { return host->ProcAddress(name); },
                          format.width, format.height, kReadbackRing);
   PluginInstance instance(plugin, format.width, format.height);
+  // Released before the context goes.
+  vantorel::host::InputTextures textures;
+  const FrameTimeline timeline = options.Timeline();
   timer.Start();
 
   const size_t frameBytes = static_cast<size_t>(format.width) * format.height * 4;
@@ -132,6 +137,12 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
       break;
     }
     timer.BeforeFrame(frame, instance);
+    // Inputs follow the frame's own time, so that a range shows what a whole run shows there.
+    if (!inputs.empty()) {
+      const bool last = frame + 1 == format.frameCount;
+      UploadInputs(inputs, timeline.FrameNs(frame), textures,
+                   last ? std::nullopt : std::optional<int64_t>(timeline.FrameNs(frame + 1)));
+    }
     if (!host->BindTarget()) throw ToolError("binding framebuffer", host->Error());
     host->Clear(0.0f, 0.0f, 0.0f, 0.0f);
     if (frame == 0) {
@@ -143,7 +154,7 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
         }
       }
     }
-    if (!instance.DrawFrame(host->Framebuffer())) {
+    if (!instance.DrawFrame(host->Framebuffer(), textures)) {
       throw ToolError("drawing", "the plugin failed frame " + std::to_string(frame));
     }
     // The plugin may leave other bindings behind; read from the target.
@@ -258,6 +269,7 @@ int RunRender(const RenderOptions& given) {
   if (!plugin.capabilities().openGL) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
+  plugin.CheckInputCount(options.inputs.size());
   const std::vector<ParameterAssignment> assignments = ResolveAssignments(&options, plugin);
   WarnAboutValues(options, plugin, assignments);
   // A preset's moment is where the render starts unless the command line says otherwise.
@@ -295,13 +307,15 @@ int RunRender(const RenderOptions& given) {
   plan.preset = options.preset;
   WarnAboutOutput(options, plan, format);
 
+  // Opened before the output, so that an unreadable input leaves no file behind.
+  InputReaders inputs = OpenInputs(options.inputs);
   const FrameFormat drawing = DrawingFormat(options, format);
   std::unique_ptr<FrameSink> sink = AddFilters(MakeSink(plan, format, stdout), options, format);
   const auto outputFrames = [&options, &format](uint32_t drawn) {
     return CrossfadeOutputFrames(drawn, format.frameCount, options.CrossfadeFrames());
   };
   const RenderResult result =
-      RenderFrames(options, plugin, assignments, drawing, timer, *sink, outputFrames);
+      RenderFrames(options, plugin, assignments, drawing, timer, *sink, outputFrames, inputs);
   const char* where = plan.toStdout ? "standard output" : plan.path.c_str();
   if (result.interrupted) {
     const uint32_t kept = outputFrames(result.drawn);

@@ -50,8 +50,9 @@ void ReadTimeOptions(const TimeTexts& texts, RenderOptions* options) {
 
 int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   CLI::App app{
-      "vantorel-render: renders a FreeFrame GL source plugin without a window, through an EGL "
-      "context, into a video file (.mp4, .mov, .webm, .mkv), PNG, a PNG sequence, GIF, or "
+      "vantorel-render: renders a FreeFrame GL plugin (a source, or an effect given pictures "
+      "and videos as inputs) without a window, through an EGL context, into a video file (.mp4, "
+      ".mov, .webm, .mkv), PNG, a PNG sequence, GIF, or "
       "raw/y4m frames."};
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-render " VANTOREL_VERSION);
@@ -89,6 +90,13 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.add_option("--preset", options->presetPath,
                  "Parameter values from a preset file, or from a PNG saved by vantorel-view or "
                  "vantorel-render; --set values given too win");
+  app.add_option("--input", options->inputs,
+                 "Picture (PNG, JPEG) or video handed to the plugin as its next input; "
+                 "repeatable, the first is input 0. A picture is used for every frame; a video "
+                 "shows at each frame's time its frame due then, from its first frame on, and "
+                 "starts over at its end")
+      ->allow_extra_args(false)
+      ->type_name("FILE");
   app.add_flag("--list", options->list, "Show the plugin's identity and parameters, then exit");
   app.add_option("-o,--output", options->output,
                  "Output file: NAME.mp4 (H.264), NAME.mov (ProRes 4444), NAME.webm (VP9), "
@@ -138,6 +146,8 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "  vantorel-render --duration 4 --loop-crossfade 1 --codec hap -o loop.mov\n"
       "  vantorel-render --fps 30000/1001 --start-frame 300 --frames 300 -o out_%05d.png\n"
       "  vantorel-render --preset vantorel-view-1.png --size 1920x1080 -o look.png\n"
+      "  vantorel-render --plugin Mixer.so --input a.png --input clip.mp4 --duration 5 -o "
+      "mix.mp4\n"
       "  vantorel-render --frames 150 -o - --format y4m | ffplay -");
   try {
     app.parse(argc, argv);

@@ -21,7 +21,8 @@ struct RenderOptions {
   int64_t startFrame = 0;  // --start-frame
   int64_t dateNs = -1;     // --date in nanoseconds since 1970 UTC; -1: now
   std::vector<std::string> assignments;
-  std::string presetPath;  // a preset file or a PNG carrying one; --set values win over it
+  std::vector<std::string> inputs;  // --input files, input 0 first
+  std::string presetPath;           // a preset file or a PNG carrying one; --set values win over it
   // The moment the preset records, in seconds, once it is loaded: where the render starts
   // unless a start time is given on the command line.
   std::optional<double> presetStart;

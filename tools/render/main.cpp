@@ -1,4 +1,4 @@
-// vantorel-render: a headless host for FreeFrame GL source plugins.
+// vantorel-render: a headless host for FreeFrame GL plugins.
 #include <csignal>
 #include <cstdio>
 #include <exception>

@@ -9,7 +9,8 @@ namespace vtool {
 
 int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   CLI::App app{
-      "vantorel-view: shows a FreeFrame GL source plugin live in a window, with a "
+      "vantorel-view: shows a FreeFrame GL plugin (a source, or an effect given pictures and "
+      "videos as inputs) live in a window, with a "
       "slider or switch for every parameter it declares."};
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-view " VANTOREL_VERSION);
@@ -23,6 +24,12 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   app.add_option("--preset", options->presetPath,
                  "Starting values from a preset file, or from a PNG saved by vantorel-view or "
                  "vantorel-render; --set values given too win");
+  app.add_option("--input", options->inputs,
+                 "Picture (PNG, JPEG) or video handed to the plugin as its next input; "
+                 "repeatable, the first is input 0. A video follows the viewer's time (pause and "
+                 "step included) and starts over at its end")
+      ->allow_extra_args(false)
+      ->type_name("FILE");
   app.add_option("--save-folder", options->saveFolder,
                  "Folder for numbered screenshots and presets (default: the current folder)")
       ->check(CLI::ExistingDirectory);
@@ -49,6 +56,7 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
       "Examples:\n"
       "  vantorel-view --set Size=0.33 --set \"Linear Scale=1\"\n"
       "  vantorel-view --preset vantorel-view-1.preset\n"
+      "  vantorel-view --plugin Mixer.so --input photo.jpg --input clip.mp4\n"
       "  vantorel-render --preset vantorel-view-1.png --size 3840x2160 -o big.png");
   try {
     app.parse(argc, argv);

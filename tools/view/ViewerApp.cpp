@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -80,6 +81,8 @@ ViewerApp::ViewerApp(const ViewOptions& options)
   if (!plugin_.capabilities().openGL) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
+  plugin_.CheckInputCount(options.inputs.size());
+  inputs_ = OpenInputs(options.inputs);
   std::optional<double> start;
   if (!options.presetPath.empty()) {
     const Preset preset = LoadPreset(options.presetPath, plugin_);
@@ -130,6 +133,7 @@ ViewerApp::ViewerApp(const ViewOptions& options)
 
 ViewerApp::~ViewerApp() {
   instance_.reset();  // code 19 while the context is still current
+  inputTextures_ = vantorel::host::InputTextures();
   ImGui_ImplOpenGL2_Shutdown();
   ImGui_ImplGlfw_Shutdown();
   ImGui::DestroyContext();
@@ -214,9 +218,16 @@ void ViewerApp::DrawPlugin() {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   panel_.SendChanges(*instance_);
-  instance_->DrawFrame(0);
+  UploadInputsAt(playback_.Now());
+  instance_->DrawFrame(0, inputTextures_);
   RestoreFixedFunctionState();
   glViewport(0, 0, surfaceWidth_, surfaceHeight_);
+}
+
+void ViewerApp::UploadInputsAt(double seconds) {
+  if (inputs_.empty()) return;
+  // The renderer's moments are whole nanoseconds; the nearest keeps a step of 1/30 s on its frame.
+  UploadInputs(inputs_, std::llround(seconds * 1e9), inputTextures_);
 }
 
 void ViewerApp::DrawMomentAfresh(double seconds) {
@@ -236,7 +247,8 @@ void ViewerApp::DrawMomentAfresh(double seconds) {
   glViewport(0, 0, surfaceWidth_, surfaceHeight_);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  const bool drawn = fresh.DrawFrame(0);
+  UploadInputsAt(seconds);
+  const bool drawn = fresh.DrawFrame(0, inputTextures_);
   RestoreFixedFunctionState();
   glViewport(0, 0, surfaceWidth_, surfaceHeight_);
   if (!drawn) throw ToolError("saving screenshot", "the plugin failed to draw the moment");

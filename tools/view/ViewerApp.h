@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "InputReader.h"
 #include "ParameterAssignment.h"
 #include "ParameterPanel.h"
 #include "Playback.h"
@@ -32,6 +33,8 @@ class ViewerApp {
   // Makes a new instance when the drawing surface changed size; false while it is empty.
   bool FollowSurface();
   void DrawPlugin();
+  // Uploads every input's picture at the moment. Throws ToolError.
+  void UploadInputsAt(double seconds);
   // Draws the plugin at `seconds` from a new instance into the back buffer. Throws ToolError.
   void DrawMomentAfresh(double seconds);
   void TakeScreenshot();
@@ -50,6 +53,8 @@ class ViewerApp {
   Playback playback_;
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<PluginInstance> instance_;
+  InputReaders inputs_;
+  vantorel::host::InputTextures inputTextures_;  // released while the context is current
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
   bool showPanel_ = true;

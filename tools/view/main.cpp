@@ -1,4 +1,4 @@
-// vantorel-view: a windowed live host for FreeFrame GL source plugins.
+// vantorel-view: a windowed live host for FreeFrame GL plugins.
 #include <cstdio>
 #include <exception>
 
