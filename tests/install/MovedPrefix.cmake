@@ -100,6 +100,12 @@ foreach(level 0.25 1)
   endif()
 endforeach()
 
+# A shader with an error stops the consumer's build at its file and line.
+run("configuring a broken shader plugin" 0 ${CMAKE_COMMAND} -S ${CONSUMER_DIR}
+  -B ${WORK_DIR}/consumer -DBROKEN=ON)
+run("building a broken shader plugin" fail ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
+expect_in("building a broken shader plugin" "${out}${err}" "broken.frag:5:")
+
 # The installed examples, reached by name.
 foreach(example VantorelStripes VantorelGain VantorelMixer)
   run("vantorel-render --plugin ${example}" 0 ${render} --plugin ${example} --list)
