@@ -40,11 +40,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
 # the host library join it as further files included by VantorelConfig.cmake.
 install(EXPORT VantorelPlugin NAMESPACE Vantorel:: FILE VantorelPluginTargets.cmake
   DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT plugin)
-# The host library's EGL context needs EGL from whoever links it.
-set(VANTOREL_PACKAGE_GL_COMPONENTS "")
-if(TARGET vantorel_egl_host)
-  set(VANTOREL_PACKAGE_GL_COMPONENTS EGL)
-endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/templates/VantorelConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/VantorelConfig.cmake
   INSTALL_DESTINATION ${VANTOREL_INSTALL_CMAKEDIR}

@@ -13,8 +13,14 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "concentric rings of radial spokes on the GPU, alternate rings turning against"
   "each other, twisted by a ripple; eleven parameters set the speeds, softness,"
   "size and phases. The plugin goes to /usr/lib/freeframe, where Linux hosts look."
-  "vantorel-render renders a plugin to PNG, GIF or raw video without a window;"
-  "vantorel-view shows it live with a slider for every parameter.")
+  "vantorel-render renders a plugin to pictures and video files without a window;"
+  "vantorel-view shows it live with a slider for every parameter. The shader kit"
+  "(a CMake package with vantorel_add_shader_plugin and vantorel-check-shader)"
+  "makes a plugin of one GLSL fragment program; three example plugins made with"
+  "it come along.")
+# Building plugins with the kit needs a compiler, CMake and the OpenGL headers; using the
+# plugins and tools does not.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake, g++, libgl-dev, libopengl-dev")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)

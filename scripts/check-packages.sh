@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the packages scripts/package.sh wrote: the checksums; the .deb's files, fields and
 # lintian's verdict, and its tools run from the unpacked tree; the .tar.gz's files; each Windows
-# zip holds exactly its three files and its DLL passes the DLL table checks.
+# zip holds exactly its files and each of its DLLs passes the DLL table checks.
 #
 # Usage: scripts/check-packages.sh [--system] [DIST]   (DIST defaults to dist)
 #   --system  also installs the .deb with apt, runs the installed tools, removes it again and
@@ -37,6 +37,9 @@ tree_files=(
   bin/vantorel-view
   bin/vantorel-check-shader
   lib/freeframe/Vantorel.so
+  lib/freeframe/VantorelStripes.so
+  lib/freeframe/VantorelGain.so
+  lib/freeframe/VantorelMixer.so
   lib/cmake/Vantorel/VantorelConfig.cmake
   lib/cmake/Vantorel/VantorelConfigVersion.cmake
   lib/cmake/Vantorel/VantorelPluginTargets.cmake
@@ -46,6 +49,7 @@ tree_files=(
   lib/cmake/Vantorel/VantorelCheckShaderTargets.cmake
   lib/cmake/Vantorel/VantorelCheckShaderTargets-relwithdebinfo.cmake
   lib/cmake/Vantorel/VantorelShaderCheck.cmake
+  lib/cmake/Vantorel/VantorelShaderPlugin.cmake
   share/doc/vantorel/README.md
   share/doc/vantorel/contact-sheet.png
 )
@@ -55,6 +59,7 @@ for library in effect egl_host framework gl host host_library input_texture pict
   tree_files+=("lib/vantorel/libvantorel_$library.a")
 done
 tree_files+=(include/vantorel/plugin/VantorelVersion.h)
+mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'cmake/kit/*' | sed 's#^cmake/#lib/cmake/Vantorel/#')
 mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'src/*.h' | sed 's#^src/#include/vantorel/plugin/#')
 mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'hostlib/include/*.h' | sed 's#^hostlib/##')
 deb_files=("${tree_files[@]}" share/doc/vantorel/copyright share/doc/vantorel/changelog.gz
@@ -63,7 +68,8 @@ deb_files=("${tree_files[@]}" share/doc/vantorel/copyright share/doc/vantorel/ch
 tgz_files=("${tree_files[@]}" share/doc/vantorel/LICENSE
   share/man/man1/vantorel-render.1 share/man/man1/vantorel-view.1
   share/man/man1/vantorel-check-shader.1)
-zip_files=(Vantorel.dll README.txt LICENSE.txt)
+zip_dlls=(Vantorel.dll VantorelStripes.dll VantorelGain.dll VantorelMixer.dll)
+zip_files=("${zip_dlls[@]}" README.txt LICENSE.txt)
 
 # Compares a listing (stdin) with the wanted names (arguments), both sorted.
 same_files() {
@@ -140,12 +146,14 @@ for arch in x64 x86; do
     continue
   fi
   unzip -q -o "$zip" -d "$work/$arch"
-  if cmake -DOBJDUMP="$objdump" -DDLL="$work/$arch/$top/Vantorel.dll" -DPROCESSOR=$processor \
-    -P tests/windows/CheckDllTables.cmake > "$work/dll.log" 2>&1; then
-    pass "$(basename "$zip"): the DLL's export and import tables"
-  else
-    fail "$(basename "$zip"): $(cat "$work/dll.log")"
-  fi
+  for dll in "${zip_dlls[@]}"; do
+    if cmake -DOBJDUMP="$objdump" -DDLL="$work/$arch/$top/$dll" -DPROCESSOR=$processor \
+      -P tests/windows/CheckDllTables.cmake > "$work/dll.log" 2>&1; then
+      pass "$(basename "$zip"): $dll's export and import tables"
+    else
+      fail "$(basename "$zip"): $(cat "$work/dll.log")"
+    fi
+  done
 done
 
 # Installed for real with apt, then removed.

@@ -9,7 +9,8 @@
 #   sh window  each line under xvfb-run for a few seconds; running until stopped passes
 #   sh ci      each line must be a line of .ci/run, which runs it
 # A block of any language with "file=PATH" (```glsl file=my-plugin/glow.frag) is written to PATH
-# in the downloads folder, so that later blocks use the files as the README shows them.
+# in the downloads folder (~/PATH: in the runs' HOME), so that later blocks use the files as the
+# README shows them.
 # Every run has its own HOME under build/readme, so ~/.local stays untouched.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -78,9 +79,12 @@ while IFS= read -r line; do
   elif [[ $in_block == no && $line =~ ^\`\`\`[a-z]+\ file=([^ ]+)$ ]]; then
     in_block=file tag=${BASH_REMATCH[1]} text=""
   elif [[ $in_block == file && $line == '```' ]]; then
-    mkdir -p "$(dirname "$work/downloads/$tag")"
-    printf '%s' "$text" > "$work/downloads/$tag"
-    echo "test-readme: wrote $tag"
+    # ~/ is the runs' own HOME; any other path is in the downloads folder.
+    target=$work/downloads/$tag
+    [[ $tag == "~/"* ]] && target=$HOME/${tag#"~/"}
+    mkdir -p "$(dirname "$target")"
+    printf '%s' "$text" > "$target"
+    echo "test-readme: wrote $target"
     in_block=no
   elif [[ $in_block == no && $line =~ ^\`\`\` ]]; then
     in_block=other
