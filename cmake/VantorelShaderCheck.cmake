@@ -1,9 +1,10 @@
-# vantorel_check_shader(<target> <shader>)
+# vantorel_check_shader(<target> <shader> [FLOAT_UNIFORMS <name>...] [SWITCH_UNIFORMS <name>...])
 #
 # Checks a fragment program before <target> builds: vantorel-check-shader completes it as the
 # plugin will, compiles it on a headless Mesa context, and a program that does not compile stops
 # the build with the driver's messages at the lines of <shader> (relative to the current source
-# folder). The check runs again when the shader or the checker changes.
+# folder). The check runs again when the shader or the checker changes. The uniforms named are
+# those parameters drive: a slider's must be a float, a switch's a bool or an int.
 #
 # The checker is the executable target Vantorel::check-shader: built in this tree, imported from
 # an installed package, or named by VANTOREL_CHECK_SHADER_EXE (e.g. a native one for a cross
@@ -32,6 +33,14 @@ VANTOREL_CHECK_SHADER_EXE is not set" PARENT_SCOPE)
 endfunction()
 
 function(vantorel_check_shader target shader)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FLOAT_UNIFORMS;SWITCH_UNIFORMS")
+  set(uniform_options)
+  foreach(uniform IN LISTS arg_FLOAT_UNIFORMS)
+    list(APPEND uniform_options --float ${uniform})
+  endforeach()
+  foreach(uniform IN LISTS arg_SWITCH_UNIFORMS)
+    list(APPEND uniform_options --switch ${uniform})
+  endforeach()
   if(NOT TARGET ${target})
     message(FATAL_ERROR "vantorel_check_shader: ${target} is not a target")
   endif()
@@ -51,7 +60,7 @@ function(vantorel_check_shader target shader)
   # Mesa keeps compiler state until exit, which a sanitized checker would report as leaks.
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS=detect_leaks=0
-            "$<TARGET_FILE:${checker}>" --stamp "${stamp}" "${shader}"
+            "$<TARGET_FILE:${checker}>" --stamp "${stamp}" ${uniform_options} "${shader}"
     DEPENDS "${shader}" "$<TARGET_FILE:${checker}>"
     COMMENT "Checking the shader ${name}"
     VERBATIM)

@@ -149,6 +149,52 @@ TEST(CheckShaderTest, NamesTheLinesOfTheUsersFile) {
   }
 }
 
+TEST(CheckShaderTest, ParameterUniformsMustTakeWhatTheirParametersSend) {
+  const std::string text =
+      "uniform float level;\nuniform bool invert;\nuniform int steps;\n"
+      "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+      "  float v = invert ? 1.0 - level : level;\n"
+      "  fragColor = vec4(vec3(v * float(steps)), 1.0);\n}\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    int exitCode;
+    const char* said;  // null: no message
+  };
+  const Case kCases[] = {
+      {"slider on a float, switches on a bool and an int",
+       {"--float", "level", "--switch", "invert", "--switch", "steps"},
+       0,
+       nullptr},
+      {"switch on a float",
+       {"--switch", "level"},
+       1,
+       "plasma.frag: error: 'level' is driven by a SWITCH parameter"},
+      {"slider on a bool",
+       {"--float", "invert"},
+       1,
+       "plasma.frag: error: 'invert' is driven by a slider"},
+      {"slider on an int", {"--float", "steps"}, 1, "'steps' is driven by a slider"},
+      {"a uniform the program lacks",
+       {"--float", "radius"},
+       0,
+       "plasma.frag: warning: the program does not use the uniform 'radius'"},
+  };
+  ScratchFolder scratch;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> options = c.options;
+    options.push_back("--no-glslang");
+    const ToolResult result = Check(scratch, text, options);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    if (c.said == nullptr) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    }
+  }
+}
+
 TEST(CheckShaderTest, WarningsOfAProgramThatCompilesAreShownEveryTime) {
   // 1.10 has no float suffixes; the driver warns, and must again when it has the program cached.
   const std::string text =

@@ -34,6 +34,7 @@ struct ShaderFunctions {
   PFNGLGETPROGRAMIVPROC getProgram = Load<PFNGLGETPROGRAMIVPROC>("glGetProgramiv");
   PFNGLGETPROGRAMINFOLOGPROC programLog = Load<PFNGLGETPROGRAMINFOLOGPROC>("glGetProgramInfoLog");
   PFNGLDELETEPROGRAMPROC deleteProgram = Load<PFNGLDELETEPROGRAMPROC>("glDeleteProgram");
+  PFNGLGETACTIVEUNIFORMPROC activeUniform = Load<PFNGLGETACTIVEUNIFORMPROC>("glGetActiveUniform");
 };
 
 // An object's info log through its two queries (shader or program); "" when it is empty.
@@ -62,6 +63,27 @@ GLuint CompileStage(const ShaderFunctions& gl, GLenum stage, const char* text, b
   return shader;
 }
 
+// Every active uniform of a linked program by name, an array by its name without "[0]".
+std::map<std::string, unsigned> ActiveUniforms(const ShaderFunctions& gl, GLuint program) {
+  std::map<std::string, unsigned> types;
+  GLint count = 0;
+  GLint longest = 0;
+  gl.getProgram(program, GL_ACTIVE_UNIFORMS, &count);
+  gl.getProgram(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+  std::string name(static_cast<size_t>(std::max(longest, 1)), '\0');
+  for (GLint i = 0; i < count; ++i) {
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    gl.activeUniform(program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length,
+                     &size, &type, name.data());
+    std::string found = name.substr(0, static_cast<size_t>(std::max(length, 0)));
+    if (const size_t bracket = found.find('['); bracket != std::string::npos) found.resize(bracket);
+    types[found] = type;
+  }
+  return types;
+}
+
 }  // namespace
 
 bool CompileOnDriver(const vantorel::host::EglHost& host, const char* vertexText,
@@ -85,6 +107,7 @@ bool CompileOnDriver(const vantorel::host::EglHost& host, const char* vertexText
     gl.getProgram(program, GL_LINK_STATUS, &status);
     result->linked = status == GL_TRUE;
     result->linkLog = InfoLog(program, gl.getProgram, gl.programLog);
+    if (result->linked) result->uniformTypes = ActiveUniforms(gl, program);
     gl.deleteProgram(program);
   }
   gl.deleteShader(vertex);

@@ -2,6 +2,7 @@
 // the driver's logs.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace vantorel::host {
@@ -15,6 +16,8 @@ struct DriverResult {
   std::string vertexLog;
   std::string fragmentLog;
   std::string linkLog;
+  // The linked program's active uniforms and their GL types (GL_FLOAT, GL_BOOL, ...).
+  std::map<std::string, unsigned> uniformTypes;
 };
 
 // False with *error set when the context lacks the shader functions of OpenGL 2.0.

@@ -1,5 +1,6 @@
 #include "ShaderCheck.h"
 
+#include <GL/gl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,6 +102,38 @@ void AskGlslang(const std::string& completedText, const SourceLines& lines,
   }
 }
 
+// A parameter's upload must match its uniform's type, or the driver refuses it and the parameter
+// does nothing: sliders send one float, switches one integer (which a bool takes too).
+bool CheckParameterUniforms(const CheckOptions& options, const DriverResult& driver,
+                            const std::string& name) {
+  bool matched = true;
+  const auto check = [&](const std::string& uniform, bool isSwitch) {
+    const auto found = driver.uniformTypes.find(uniform);
+    if (found == driver.uniformTypes.end()) {
+      PrintHint(name, 0, "warning",
+                "the program does not use the uniform '" + uniform +
+                    "' (or does not declare it), so its parameter changes nothing");
+      return;
+    }
+    const unsigned type = found->second;
+    const bool fits = isSwitch ? (type == GL_BOOL || type == GL_INT) : type == GL_FLOAT;
+    if (fits) return;
+    matched = false;
+    PrintHint(name, 0, "error",
+              isSwitch ? "'" + uniform +
+                             "' is driven by a SWITCH parameter, which sends 0 or 1 as an "
+                             "integer: declare it 'uniform bool " +
+                             uniform + ";' (or int), or make the parameter a slider"
+                       : "'" + uniform +
+                             "' is driven by a slider, which sends one float: declare it "
+                             "'uniform float " +
+                             uniform + ";', or make the parameter a SWITCH");
+  };
+  for (const std::string& uniform : options.floatUniforms) check(uniform, false);
+  for (const std::string& uniform : options.switchUniforms) check(uniform, true);
+  return matched;
+}
+
 bool WriteStamp(const std::string& path, std::string* error) {
   std::FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) {
@@ -181,6 +214,7 @@ CheckStatus RunShaderCheck(const CheckOptions& options) {
     }
   }
   if (!passed) return kShaderRejected;
+  if (!CheckParameterUniforms(options, driver, name)) return kShaderRejected;
 
   if (options.glslang) AskGlslang(completed.text, lines, name);
   if (!options.stamp.empty() && !WriteStamp(options.stamp, &error)) {

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct CheckOptions {
   std::string shader;     // the file checked
   std::string shownName;  // how messages name it; the path as given when empty
   std::string stamp;      // written when the check passes; "" for none
   bool glslang = true;    // also ask glslangValidator, when it is on PATH
+  // The uniforms the plugin's parameters drive: sliders send a float, switches an integer.
+  std::vector<std::string> floatUniforms;
+  std::vector<std::string> switchUniforms;
 };
 
 // Exit statuses of vantorel-check-shader.

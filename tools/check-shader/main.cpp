@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
   app.add_option("--stamp", options.stamp,
                  "File written when the program compiles and removed when it does not, for "
                  "build systems");
+  app.add_option("--float", options.floatUniforms,
+                 "A uniform a slider parameter drives: it must be a float (repeatable)")
+      ->allow_extra_args(false);
+  app.add_option("--switch", options.switchUniforms,
+                 "A uniform a switch parameter drives: it must be a bool or an int (repeatable)")
+      ->allow_extra_args(false);
   bool noGlslang = false;
   app.add_flag("--no-glslang", noGlslang,
                "Do not also check with glslangValidator (used when on PATH; what it rejects is "
@@ -30,6 +36,7 @@ int main(int argc, char** argv) {
       "  vantorel-check-shader plasma.frag\n"
       "  vantorel-check-shader --name plasma.frag --stamp plasma.checked "
       "/src/shaders/plasma.frag\n"
+      "  vantorel-check-shader --float gain --switch invert gain.frag\n"
       "CMake: include(VantorelShaderCheck) and vantorel_check_shader(<target> <shader>) run it "
       "before the target builds.");
   try {
