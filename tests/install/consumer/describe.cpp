@@ -22,5 +22,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%s %s %zu\n", description.identity.name.c_str(),
               description.identity.uniqueId.c_str(), description.parameters.size());
+  // Describing initialised the plugin; a host ends that before it unloads the module.
+  module.entry().Deinitialise();
   return 0;
 }
