@@ -1,6 +1,6 @@
 #include "BarePattern.h"
 
-#include "effect/PatternSources.h"
+#include "pattern/PatternSources.h"
 #include "vantorel/host/EglHost.h"
 
 namespace bench {

@@ -20,7 +20,7 @@
 #include "HostedPlugin.h"
 #include "StraightforwardPattern.h"
 #include "ToolError.h"
-#include "effect/PatternSources.h"
+#include "pattern/PatternSources.h"
 
 namespace {
 

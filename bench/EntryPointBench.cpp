@@ -6,8 +6,8 @@
 
 #include "AllocationCounter.h"
 #include "RecordingHost.h"
+#include "faces/freeframe/FFGLPluginRegistration.h"
 #include "framework/CFreeFrameGLPlugin.h"
-#include "host/FFGLPluginRegistration.h"
 
 namespace {
 

@@ -71,8 +71,10 @@ endif()
 # The libraries other projects build on: the plugin's layers (what a shader-kit plugin links) and
 # the host library (how a host calls a plugin), static, with their headers.
 set(VANTOREL_LIBRARY_TARGETS vantorel_abi vantorel_includes vantorel_version vantorel_platform
-  vantorel_platform_lookup vantorel_gl vantorel_framework vantorel_host vantorel_effect
-  vantorel_kit vantorel_host_library vantorel_picture)
+  vantorel_platform_lookup vantorel_gl vantorel_core vantorel_pattern vantorel_shader
+  vantorel_framework vantorel_freeframe_effect vantorel_freeframe vantorel_freeframe_declared
+  vantorel_kit
+  vantorel_host_library vantorel_picture)
 if(TARGET vantorel_dllmain)
   list(APPEND VANTOREL_LIBRARY_TARGETS vantorel_dllmain)
 endif()

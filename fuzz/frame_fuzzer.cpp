@@ -15,7 +15,7 @@
 
 #include "FuzzedInput.h"
 #include "HostSession.h"
-#include "effect/FragmentEffect.h"
+#include "faces/freeframe/FreeFrameEffect.h"
 #include "vantorel/host/EglHost.h"
 
 namespace {
@@ -87,7 +87,7 @@ class ContextSession : public HostSession {
       case 0: {
         const FFInstanceID id = PickId();
         if (id == 0) break;
-        FragmentEffect* instance = FragmentEffect::FromInstance(id);
+        FreeFrameEffect* instance = FreeFrameEffect::FromInstance(id);
         if (instance == nullptr) FuzzFailure("identifier " + std::to_string(id) + " is no effect");
         // A failed compile leaves the instance unprepared.
         instance->SwapProgram(kSources[in_.Below(3)]);

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "FakeClock.h"
+#include "FakeTime.h"
 #include "FuzzedInput.h"
 #include "HostSession.h"
 #include "RecordingGL.h"
+#include "faces/freeframe/FreeFrameEffect.h"
 
 namespace {
 
@@ -111,8 +112,9 @@ class RecordingSession : public HostSession {
         break;
       }
       default:
-        // Forward only, up to about 30 hours at a time: the counter is monotonic.
-        fake_clock::Advance(static_cast<int64_t>(in_.Word()) << in_.Below(14));
+        // Forward only, up to about 30 hours at a time in 0.1 us steps: the clock is monotonic.
+        time_.AdvanceSeconds(
+            static_cast<double>(static_cast<int64_t>(in_.Word()) << in_.Below(14)) / 1e7);
         break;
     }
   }
@@ -134,9 +136,13 @@ class RecordingSession : public HostSession {
     gl.ClearCalls();
   }
 
-  void AfterInstantiate(FFInstanceID /*id*/) override { RecordingGL::Instance().ClearCalls(); }
+  void AfterInstantiate(FFInstanceID id) override {
+    RecordingGL::Instance().ClearCalls();
+    if (FreeFrameEffect* plugin = FreeFrameEffect::FromInstance(id)) plugin->UseTimeSource(time_);
+  }
 
  private:
+  FakeTime time_;
   static GLfloat FloatOf(uint32_t bits) { return vantorel::host::FloatOf(bits); }
 };
 
@@ -146,7 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RecordingGL& gl = RecordingGL::Instance();
   gl.Reset();
   gl.SetViewport(0, 0, 64, 64);
-  fake_clock::Reset();
 
   FuzzedInput input(data, size);
   SessionLimits limits;

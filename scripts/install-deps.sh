@@ -12,6 +12,8 @@ packages=(
   dpkg-dev lintian unzip ffmpeg
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   parallel glslang-tools
+  frei0r-plugins-dev melt gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
+  nlohmann-json3-dev
 )
 
 missing=()

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "abi/FreeFrame.h"
-#include "effect/FragmentEffect.h"
+#include "faces/freeframe/FreeFrameEffect.h"
 #include "vantorel/host/EglHost.h"
 #include "vantorel/host/EntryPoint.h"
 
@@ -107,7 +107,7 @@ class Soak {
     if (id == FF_FAIL) return 0;
     if (sampling) {
       // A failed compile leaves the instance unprepared, which the frames then show.
-      if (FragmentEffect* instance = FragmentEffect::FromInstance(id)) {
+      if (FreeFrameEffect* instance = FreeFrameEffect::FromInstance(id)) {
         instance->SwapProgram(kSamplingSource);
       }
     }

@@ -4,8 +4,8 @@
 // uniform convention and draw opaque black where an input is missing.
 #include <new>
 
-#include "effect/FragmentEffect.h"
-#include "host/FFGLPluginRegistration.h"
+#include "faces/freeframe/FFGLPluginRegistration.h"
+#include "faces/freeframe/FreeFrameEffect.h"
 
 namespace {
 
@@ -33,27 +33,41 @@ const char kId[] = "QTIV";
 const char kName[] = "Input View";
 #endif
 
-class InputView : public FragmentEffect {
+// No parameters; the values every frame gets.
+class NoParameters : public EffectState {
  public:
-  InputView() : FragmentEffect({kVertexSource, kFragmentSource, 0.0}) {
-    SetMinimumInputs(kMinimumInputs);
-    SetMaximumInputs(kMaximumInputs);
-  }
-
-  static int32_t createInstance(CFreeFrameGLPlugin** instance) {
-    if (instance == nullptr) return -1;
-    *instance = new (std::nothrow) InputView;
-    return *instance != nullptr ? 0 : -1;
-  }
-
- protected:
+  int32_t Set(uint32_t, float) override { return -1; }
+  float Get(uint32_t) const override { return -1.0f; }
   PatternValues Values() const override {
     return PatternValues{
         {0.0f, 0.0f}, false, {0.0f, 0.0f, 0.0f, 0.0f}, 0, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f}};
   }
 };
 
-FFGLPluginRegistration registration(InputView::createInstance, kId, kName, 1, 6, 1, 0, 0,
-                                    "Shows its inputs", "Host tool tests", 0, nullptr);
+class InputView : public EffectDeclaration {
+ public:
+  InputView() {
+    id = kId;
+    name = kName;
+    kind = EffectKind::Effect;
+    description = "Shows its inputs";
+    about = "Host tool tests";
+    minimumInputs = kMinimumInputs;
+    maximumInputs = kMaximumInputs;
+    program = FragmentProgram{kVertexSource, kFragmentSource, 0.0};
+  }
+  uint32_t ParameterCount() const override { return 0; }
+  ParameterDeclaration Parameter(uint32_t) const override { return {}; }
+  EffectState* NewState() const override { return new (std::nothrow) NoParameters; }
+};
+
+const InputView kDeclaration;
+
+int32_t CreateInstance(CFreeFrameGLPlugin** instance) {
+  return FreeFrameEffect::Create(kDeclaration, instance);
+}
+
+FFGLPluginRegistration registration(CreateInstance, kId, kName, 1, 6, 1, 0, 0, "Shows its inputs",
+                                    "Host tool tests", 0, nullptr);
 
 }  // namespace

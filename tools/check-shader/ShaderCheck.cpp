@@ -16,8 +16,8 @@
 #include "Hints.h"
 #include "SourcePlace.h"
 #include "VantorelVersion.h"
-#include "effect/PatternSources.h"
-#include "effect/SourceCompletion.h"
+#include "core/SourceCompletion.h"
+#include "pattern/PatternSources.h"
 #include "vantorel/host/EglHost.h"
 
 namespace {

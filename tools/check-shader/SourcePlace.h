@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "effect/SourceCompletion.h"
+#include "core/SourceCompletion.h"
 
 enum class SourceRegion { AddedDeclarations, UserFile, AddedMain, Unknown };
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "EglContext.h"
-#include "FakeClock.h"
+#include "FakeTime.h"
 #include "HostCalls.h"
 #include "PatternReference.h"
-#include "effect/FragmentEffect.h"
-#include "effect/PatternSources.h"
+#include "faces/freeframe/FreeFrameEffect.h"
+#include "pattern/PatternSources.h"
 
 namespace {
 
@@ -26,25 +26,22 @@ class EnduranceTest : public EglContextTest {
   int TargetWidth() const override { return 160; }
   int TargetHeight() const override { return 96; }
 
-  void SetUp() override {
-    EglContextTest::SetUp();
-    fake_clock::Reset();
-  }
-
   void TearDown() override {
     if (id_ != 0) Call(FF_DEINSTANTIATEGL, 0, id_);
     Call(FF_DEINITIALISE);
     EglContextTest::TearDown();
   }
 
-  // A host instance whose clock starts at the counter's 0.
-  const FragmentEffect* Instantiate() {
+  // A host instance whose clock is the hand-set one, from its reading now.
+  FreeFrameEffect* Instantiate() {
     const ViewportRecord viewport{0, 0, static_cast<uint32_t>(TargetWidth()),
                                   static_cast<uint32_t>(TargetHeight())};
     const FFResult id = CallWith(FF_INSTANTIATEGL, &viewport);
     if (id == FF_FAIL || id == 0) return nullptr;
     id_ = id;
-    return FragmentEffect::FromInstance(id);
+    FreeFrameEffect* plugin = FreeFrameEffect::FromInstance(id);
+    if (plugin != nullptr) plugin->UseTimeSource(time_);
+    return plugin;
   }
 
   void Draw() {
@@ -54,6 +51,7 @@ class EnduranceTest : public EglContextTest {
   }
 
   FFInstanceID id_ = 0;
+  FakeTime time_;
 };
 
 // A difference of phases less the whole periods nearest to it.
@@ -76,8 +74,7 @@ TEST_F(EnduranceTest, ThirtyDaysAtSixtyFramesPerSecondStaySmooth) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    fake_clock::Reset();
-    const FragmentEffect* plugin = Instantiate();
+    const FreeFrameEffect* plugin = Instantiate();
     ASSERT_NE(plugin, nullptr) << "code 18 failed on " << Host().Renderer();
     ASSERT_TRUE(plugin->Inspect().shaderReady);
     PatternParams params;
@@ -90,7 +87,7 @@ TEST_F(EnduranceTest, ThirtyDaysAtSixtyFramesPerSecondStaySmooth) {
 
     // Thirty days in steps of an hour: what 60 frames a second would have summed.
     for (int hour = 0; hour < 30 * 24; ++hour) {
-      fake_clock::AdvanceSeconds(3600.0);
+      time_.AdvanceSeconds(3600.0);
       Draw();
     }
     const double sign = c.invert != 0.0f ? -1.0 : 1.0;
@@ -98,7 +95,7 @@ TEST_F(EnduranceTest, ThirtyDaysAtSixtyFramesPerSecondStaySmooth) {
     const double step2 = sign * 2.0 * c.vortexSpeed * kFrame;
     for (int frame = 0; frame < 5; ++frame) {
       const EffectInspection before = plugin->Inspect();
-      fake_clock::AdvanceSeconds(kFrame);
+      time_.AdvanceSeconds(kFrame);
       Draw();
       const EffectInspection after = plugin->Inspect();
       EXPECT_NEAR(LessWholePeriods(after.time - before.time), step, 0.01 * std::abs(step))
@@ -109,7 +106,7 @@ TEST_F(EnduranceTest, ThirtyDaysAtSixtyFramesPerSecondStaySmooth) {
 
     // The moment's picture, from phases computed exactly in double precision.
     const std::vector<uint8_t> pixels = Host().ReadPixels();
-    const double seconds = plugin->Inspect().clock.elapsedMs() / 1000.0;
+    const double seconds = plugin->Inspect().clockNow;
     ASSERT_NEAR(seconds, kThirtyDays + 5 * kFrame, 1e-3);
     const ExactPhases exact{sign * 2.0 * c.speed * seconds, sign * 2.0 * c.vortexSpeed * seconds};
     const PictureDifference d = CompareWithExactReference(

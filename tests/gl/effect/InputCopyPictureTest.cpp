@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EglContext.h"
-#include "effect/Vantorel.h"
+#include "faces/freeframe/Vantorel.h"
 #include "gl/OpenGL.h"
 
 namespace {

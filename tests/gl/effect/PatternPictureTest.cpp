@@ -9,7 +9,7 @@
 #include "EglContext.h"
 #include "HostCalls.h"
 #include "PatternReference.h"
-#include "effect/FragmentEffect.h"
+#include "faces/freeframe/FreeFrameEffect.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class PatternPictureTest : public EglContextTest {
 
   // The instance's state as it is now.
   static EffectInspection Seen(FFInstanceID id) {
-    const FragmentEffect* effect = FragmentEffect::FromInstance(id);
+    const FreeFrameEffect* effect = FreeFrameEffect::FromInstance(id);
     EXPECT_NE(effect, nullptr) << "identifier " << id << " is no effect instance";
     return effect != nullptr ? effect->Inspect() : EffectInspection{};
   }

@@ -13,7 +13,7 @@
 
 #include "EglContext.h"
 #include "abi/FreeFrame.h"
-#include "effect/FragmentEffect.h"
+#include "faces/freeframe/FreeFrameEffect.h"
 #include "vantorel/host/EntryPoint.h"
 
 namespace {
@@ -152,7 +152,7 @@ TEST_P(ContextObjectBalance, NamesThePluginMadeAreNoObjectsAfterDeinstantiate) {
   ASSERT_NE(id, FF_FAIL) << "code 18 failed on the real context";
   if (test.source != nullptr) {
     // A program that samples its inputs, prepared as StartGL prepares the pattern.
-    FragmentEffect* instance = FragmentEffect::FromInstance(id);
+    FreeFrameEffect* instance = FreeFrameEffect::FromInstance(id);
     ASSERT_NE(instance, nullptr) << "identifier " << id << " is no effect instance";
     ASSERT_TRUE(instance->SwapProgram(test.source))
         << test.name << ": the sampling program did not compile";

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "FakeClock.h"
-#include "LocalTimeStub.h"
+#include "FakeTime.h"
 #include "RecordingGL.h"
-#include "effect/PatternSources.h"
-#include "effect/Vantorel.h"
+#include "faces/freeframe/SystemTime.h"
+#include "faces/freeframe/Vantorel.h"
+#include "pattern/PatternSources.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gl.Reset();
-    fake_clock::Reset();
+    plugin.UseTimeSource(time_);
     gl.SetViewport(0, 0, 1280, 720);
   }
   void TearDown() override { plugin.StopGL(); }
@@ -62,6 +62,7 @@ class FrameTest : public ::testing::Test {
   }
 
   RecordingGL& gl = RecordingGL::Instance();
+  FakeTime time_;
   Vantorel plugin;
   TextureRecord input0{640, 480, 1024, 512, 21};
   TextureRecord input1{320, 240, 320, 240, 22};
@@ -77,7 +78,7 @@ TEST_F(FrameTest, EveryFoundUniformIsSentInTableOrder) {
   plugin.SetParameterFloat(7, 0.625f);
   plugin.SetParameterFloat(8, 0.75f);
   plugin.SetParameterFloat(9, 1.0f);
-  fake_clock::AdvanceSeconds(0.5);
+  time_.AdvanceSeconds(0.5);
   ASSERT_EQ(Frame({&input0, &input1}), 0);
 
   const EffectInspection seen = plugin.Inspect();
@@ -344,15 +345,15 @@ TEST_F(FrameTest, PhasesAdvanceByTwiceTheSpeedPerSecond) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     gl.Reset();
-    fake_clock::Reset();
     Vantorel fresh;
+    fresh.UseTimeSource(time_);
     const ViewportRecord viewport{0, 0, 16, 16};
     ASSERT_EQ(fresh.StartGL(&viewport), 0);
     fresh.SetParameterFloat(0, c.speed);
     fresh.SetParameterFloat(1, c.vortexSpeed);
     fresh.SetParameterFloat(10, c.invert);
     const ProcessFrameRecord frame{0, nullptr, 0};
-    fake_clock::AdvanceSeconds(c.seconds);
+    time_.AdvanceSeconds(c.seconds);
     ASSERT_EQ(fresh.DrawFrame(&frame), 0);
     EXPECT_FLOAT_EQ(fresh.Inspect().time, c.time);
     EXPECT_FLOAT_EQ(fresh.Inspect().time2, c.time2);
@@ -382,8 +383,8 @@ TEST_F(FrameTest, OnlyThePatternGetsItsPhasesReducedByWholePeriods) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     gl.Reset();
-    fake_clock::Reset();
     Vantorel fresh;
+    fresh.UseTimeSource(time_);
     const ViewportRecord viewport{0, 0, 16, 16};
     ASSERT_EQ(fresh.StartGL(&viewport), 0);
     if (c.source != nullptr) {
@@ -392,12 +393,12 @@ TEST_F(FrameTest, OnlyThePatternGetsItsPhasesReducedByWholePeriods) {
     fresh.SetParameterFloat(0, 1.0f);
     fresh.SetParameterFloat(1, 0.5f);
     const ProcessFrameRecord frame{0, nullptr, 0};
-    fake_clock::AdvanceSeconds(kSeconds);
+    time_.AdvanceSeconds(kSeconds);
     ASSERT_EQ(fresh.DrawFrame(&frame), 0);
     EXPECT_DOUBLE_EQ(fresh.Inspect().timeAccumulator, 2.0 * kSeconds);
     EXPECT_DOUBLE_EQ(fresh.Inspect().time2Accumulator, kSeconds);
     const float before = fresh.Inspect().time;
-    fake_clock::AdvanceSeconds(kFrame);
+    time_.AdvanceSeconds(kFrame);
     ASSERT_EQ(fresh.DrawFrame(&frame), 0);
 
     const double phase = fresh.Inspect().timeAccumulator;
@@ -421,25 +422,31 @@ TEST_F(FrameTest, OnlyThePatternGetsItsPhasesReducedByWholePeriods) {
 TEST_F(FrameTest, InvertTurnsBackFromTheCurrentPhase) {
   Prepare(kPatternUniforms);
   plugin.SetParameterFloat(0, 0.5f);
-  fake_clock::AdvanceSeconds(3.0);
+  time_.AdvanceSeconds(3.0);
   ASSERT_EQ(Frame({}), 0);
   ASSERT_FLOAT_EQ(plugin.Inspect().time, 3.0f);
   plugin.SetParameterFloat(10, 1.0f);
-  fake_clock::AdvanceSeconds(1.0);
+  time_.AdvanceSeconds(1.0);
   ASSERT_EQ(Frame({}), 0);
   EXPECT_FLOAT_EQ(plugin.Inspect().time, 2.0f) << "inverting must continue from 3.0, not jump";
 }
 
-TEST_F(FrameTest, DateIsYearsSince1900MonthDayAndSecondsOfTheDay) {
-  Prepare({{"iDate", 4}});
+TEST(SystemTimeDate, IsYearsSince1900MonthDayAndSecondsOfTheDay) {
   std::tm local{};
   local.tm_year = 124;
   local.tm_mon = 2;
   local.tm_mday = 1;
-  local.tm_hour = 0;
+  local.tm_hour = 1;
   local.tm_min = 2;
   local.tm_sec = 5;
-  local_time_stub::Set(local);
+  float date[4] = {};
+  FrameDate(local, date);
+  EXPECT_EQ(std::vector<float>(date, date + 4), (std::vector<float>{124, 3, 1, 3725}));
+}
+
+TEST_F(FrameTest, DateIsTheTimeSourcesSentAsIs) {
+  Prepare({{"iDate", 4}});
+  time_.SetDate(124, 3, 1, 125);
   ASSERT_EQ(Frame({}), 0);
   EXPECT_EQ(CallsStartingWith("glUniform"),
             (std::vector<GLCall>{{"glUniform4fARB", {4, 124, 3, 1, 125}}}))

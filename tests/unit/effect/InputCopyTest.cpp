@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "RecordingGL.h"
-#include "effect/InputCopy.h"
-#include "effect/Vantorel.h"
+#include "core/InputCopy.h"
+#include "faces/freeframe/Vantorel.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ TEST(TexCoordScale, IsThePicturesShareOfTheAllocation) {
       {{0xFFFFFFFFu, 5, 0xFFFFFFFFu, 10, 1}, 1.0, 0.5},
   };
   for (const Case& c : kCases) {
-    const TexCoordScale scale = getTexCoordScale(c.record);
+    const TextureInput input{c.record.width, c.record.height, c.record.hardwareWidth,
+                             c.record.hardwareHeight, c.record.handle};
+    const TexCoordScale scale = getTexCoordScale(input);
     EXPECT_EQ(scale.s, c.s) << c.record.width << " of " << c.record.hardwareWidth;
     EXPECT_EQ(scale.t, c.t) << c.record.height << " of " << c.record.hardwareHeight;
   }
@@ -40,8 +42,10 @@ class InputCopyTest : public ::testing::Test {
   void TearDown() override { plugin.StopGL(); }
 
   void Copy(const TextureRecord& record, GLuint& texture, GLenum unit, GLuint hostFramebuffer) {
-    plugin.copyInputTexture(record, getTexCoordScale(record), texture, unit, framebuffer_,
-                            hostFramebuffer);
+    const TextureInput input{record.width, record.height, record.hardwareWidth,
+                             record.hardwareHeight, record.handle};
+    plugin.Core().copyInputTexture(input, getTexCoordScale(input), texture, unit, framebuffer_,
+                                   hostFramebuffer);
   }
 
   // The calls of one redraw, from binding the plugin's framebuffer to binding the host's again.

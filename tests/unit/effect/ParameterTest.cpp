@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "HostCalls.h"
-#include "effect/Vantorel.h"
+#include "faces/freeframe/Vantorel.h"
 
 namespace {
 
@@ -104,8 +104,6 @@ TEST(VantorelConstruction, FreshObjectHoldsTheConstructorValues) {
   EXPECT_EQ(seen.time, 0.0f);
   EXPECT_EQ(seen.time2, 0.0f);
   EXPECT_EQ(seen.clockNow, 0.0);
-  EXPECT_EQ(seen.clock.ticksPerMs, 0.0);
-  EXPECT_EQ(seen.clock.startCount, 0);
   EXPECT_EQ(seen.hasMultitexture, 0);
   EXPECT_EQ(seen.hasShaderObjects, 0);
   EXPECT_FALSE(seen.entryPointsResolved);

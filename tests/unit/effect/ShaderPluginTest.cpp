@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "FakeClock.h"
+#include "FakeTime.h"
 #include "RecordingGL.h"
-#include "effect/ShaderPlugin.h"
+#include "faces/freeframe/FreeFrameEffect.h"
+#include "kit/ShaderPlugin.h"
 #include "vantorel/host/EntryPoint.h"
 
 namespace {
@@ -22,17 +23,30 @@ const ShaderParameter kParameters[] = {
 const ShaderPluginDeclaration kDeclaration{kSource, kUniforms, kParameters, 3, "Speed", 0.5f, 1, 2};
 const ShaderPluginDeclaration kNoSpeed{kSource, kUniforms, kParameters, 3, nullptr, 0.0f, 0, 0};
 
+// Keeps the declaration alive for the face built on it: constructed before it.
+struct DeclarationHolder {
+  explicit DeclarationHolder(const ShaderPluginDeclaration& declared) : effect(declared) {}
+  ShaderEffect effect;
+};
+
+// A kit plugin as the FreeFrame face hosts it.
+class ShaderPlugin : private DeclarationHolder, public FreeFrameEffect {
+ public:
+  explicit ShaderPlugin(const ShaderPluginDeclaration& declared)
+      : DeclarationHolder(declared), FreeFrameEffect(effect, effect.NewState()) {}
+};
+
 class ShaderPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gl.Reset();
-    fake_clock::Reset();
     gl.SetViewport(0, 0, 64, 32);
   }
 
   // Prepares the plugin with the stand-in answering these uniform locations.
   void Prepare(ShaderPlugin& plugin, const std::map<std::string, GLint>& uniforms) {
     for (const auto& [name, location] : uniforms) gl.SetUniformLocation(name, location);
+    plugin.UseTimeSource(time_);
     const ViewportRecord viewport{0, 0, 64, 32};
     ASSERT_EQ(plugin.StartGL(&viewport), 0);
     ASSERT_TRUE(plugin.Inspect().shaderReady) << gl.Transcript();
@@ -41,7 +55,7 @@ class ShaderPluginTest : public ::testing::Test {
   // The uniform calls of one frame drawn after the given seconds.
   std::vector<GLCall> FrameUploads(ShaderPlugin& plugin, double seconds = 0.0) {
     gl.ClearCalls();
-    fake_clock::AdvanceSeconds(seconds);
+    time_.AdvanceSeconds(seconds);
     const ProcessFrameRecord frame{0, nullptr, 0};
     EXPECT_EQ(plugin.DrawFrame(&frame), 0);
     std::vector<GLCall> uploads;
@@ -52,6 +66,7 @@ class ShaderPluginTest : public ::testing::Test {
   }
 
   RecordingGL& gl = RecordingGL::Instance();
+  FakeTime time_;
 };
 
 TEST_F(ShaderPluginTest, DeclaresItsParametersThenTheSpeed) {
@@ -154,7 +169,6 @@ TEST_F(ShaderPluginTest, TimeRunsAtTwiceTheSpeedValue) {
   for (const Case& c : kCases) {
     SCOPED_TRACE("speed " + std::to_string(c.speed));
     gl.Reset();
-    fake_clock::Reset();
     ShaderPlugin plugin(*c.declaration);
     if (c.declaration->timeSpeedLabel != nullptr) plugin.SetParameterFloat(3, c.speed);
     Prepare(plugin, {{"time", 3}, {"time2", 4}});

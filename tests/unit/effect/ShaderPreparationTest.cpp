@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "FakeTime.h"
 #include "RecordingGL.h"
-#include "effect/PatternSources.h"
-#include "effect/Vantorel.h"
+#include "faces/freeframe/Vantorel.h"
+#include "pattern/PatternSources.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ const char kSamplingSource[] =
 
 class PreparationTest : public ::testing::Test {
  protected:
-  void SetUp() override { gl.Reset(); }
+  void SetUp() override {
+    gl.Reset();
+    plugin.UseTimeSource(time_);
+  }
 
   void GiveUniforms(const std::map<std::string, GLint>& uniforms) {
     for (const auto& [name, location] : uniforms) gl.SetUniformLocation(name, location);
@@ -50,6 +54,7 @@ class PreparationTest : public ::testing::Test {
   }
 
   RecordingGL& gl = RecordingGL::Instance();
+  FakeTime time_;
   Vantorel plugin;
 };
 
@@ -209,10 +214,11 @@ TEST_F(PreparationTest, PatternProgramAsksEachNameUntilItsSlotIsFound) {
 }
 
 TEST_F(PreparationTest, StartRecordsTheViewportAndStartsTheClock) {
+  const int startsBefore = time_.Starts();
   ASSERT_EQ(Start(0x80000000u, 720), 0);
   EXPECT_EQ(plugin.Inspect().viewportWidth, 2147483648.0f) << "top bit set must stay positive";
   EXPECT_EQ(plugin.Inspect().viewportHeight, 720.0f);
-  EXPECT_NE(plugin.Inspect().clock.ticksPerMs, 0.0) << "clock not started";
+  EXPECT_GT(time_.Starts(), startsBefore) << "clock not started";
 }
 
 TEST_F(PreparationTest, MissingRequiredGroupFailsBeforeAnythingElse) {
@@ -229,12 +235,15 @@ TEST_F(PreparationTest, MissingRequiredGroupFailsBeforeAnythingElse) {
     gl.Reset();
     gl.MakeMissing(c.missing);
     Vantorel fresh;
+    FakeTime freshTime;
+    fresh.UseTimeSource(freshTime);
+    const int startsBefore = freshTime.Starts();
     const ViewportRecord viewport{0, 0, 640, 480};
     EXPECT_EQ(fresh.StartGL(&viewport), c.result);
     if (c.result != 0) {
       EXPECT_TRUE(gl.Calls().empty()) << gl.Transcript();
       EXPECT_EQ(fresh.Inspect().viewportWidth, 0.0f) << "viewport recorded";
-      EXPECT_EQ(fresh.Inspect().clock.ticksPerMs, 0.0) << "clock started";
+      EXPECT_EQ(freshTime.Starts(), startsBefore) << "clock started";
       EXPECT_FALSE(fresh.Inspect().shaderReady);
       EXPECT_EQ(fresh.StopGL(), 0);
       EXPECT_TRUE(gl.Calls().empty()) << "StopGL after a failed start called " << gl.Transcript();
@@ -329,6 +338,7 @@ TEST_F(PreparationTest, SuccessfulPreparationDropsCopiesButKeepsTheFramebuffer) 
   ASSERT_EQ(Start(), 0);
   ASSERT_EQ(DrawWithInputs(plugin), 0);
   const EffectInspection before = plugin.Inspect();
+  const int startsBefore = time_.Starts();
   ASSERT_NE(before.copyTextures[0], 0u) << gl.Transcript();
   ASSERT_NE(before.copyTextures[1], 0u);
   ASSERT_NE(before.copyFramebuffer, 0u);
@@ -344,7 +354,7 @@ TEST_F(PreparationTest, SuccessfulPreparationDropsCopiesButKeepsTheFramebuffer) 
   for (GLuint name : after.copyTextures) EXPECT_EQ(name, 0u);
   EXPECT_EQ(after.copyFramebuffer, before.copyFramebuffer);
   EXPECT_TRUE(gl.CallsNamed("glDeleteFramebuffersEXT").empty());
-  EXPECT_GE(after.clock.startCount, before.clock.startCount);
+  EXPECT_GT(time_.Starts(), startsBefore) << "the swap did not restart the clock";
 }
 
 TEST_F(PreparationTest, StopReleasesEverythingInOrderOnceOnly) {

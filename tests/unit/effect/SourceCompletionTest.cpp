@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/SourceCompletion.h"
+#include "core/SourceCompletion.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "ProbePlugin.h"
-#include "host/FFGLPluginRegistration.h"
+#include "faces/freeframe/FFGLPluginRegistration.h"
 
 // The test program's one registration, built at load as a plugin's would be.
 static FFGLPluginRegistration registration(ProbePlugin::Create, "PRB1", "Probe", 1, 6, 2, 3, 1,

@@ -5,7 +5,7 @@
 
 #include "CountingAllocator.h"
 #include "abi/FreeFrame.h"
-#include "host/FFGLPluginRegistration.h"
+#include "faces/freeframe/FFGLPluginRegistration.h"
 
 namespace {
 

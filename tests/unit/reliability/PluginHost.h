@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "FakeClock.h"
+#include "FakeTime.h"
 #include "RecordingGL.h"
 #include "abi/FreeFrame.h"
+#include "faces/freeframe/FreeFrameEffect.h"
 #include "vantorel/host/EntryPoint.h"
 
 // The registered plugin, linked in.
@@ -45,7 +46,6 @@ class PluginHost : public ::testing::Test {
  public:
   void SetUp() override {
     gl.Reset();
-    fake_clock::Reset();
     gl.SetViewport(0, 0, 64, 64);
     gl.SetUniformLocation("tex0", 0);
     gl.SetUniformLocation("tex1", 1);
@@ -64,6 +64,10 @@ class PluginHost : public ::testing::Test {
     const FFResult result = Plugin().Instantiate(width, height);
     if (result == FF_FAIL) return 0;
     live_.push_back(result);
+    // Frames at a hand-set time: the same calls on every run.
+    if (FreeFrameEffect* plugin = FreeFrameEffect::FromInstance(result)) {
+      plugin->UseTimeSource(time_);
+    }
     return result;
   }
 
@@ -119,6 +123,7 @@ class PluginHost : public ::testing::Test {
   RecordingGL& gl = RecordingGL::Instance();
 
  private:
+  FakeTime time_;
   std::vector<FFInstanceID> live_;
   std::vector<TextureRecord> records_;
   std::vector<TextureRecord*> entries_;

@@ -1,4 +1,4 @@
-#include "effect/SourceCompletion.h"
+#include "core/SourceCompletion.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/FFGLPluginRegistration.h"
+#include "faces/freeframe/FFGLPluginRegistration.h"
 
 #include <cstring>
 #include <new>

@@ -1,15 +1,13 @@
-// One frame: inputs, clock, phases, date, uniform uploads, the quad and the restores.
+// One frame: inputs, time, phases, date, uniform uploads, the quad and the restores.
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <utility>
 
-#include "effect/FloatConversion.h"
-#include "effect/FragmentEffect.h"
-#include "effect/PhaseReduction.h"
-#include "effect/TexturedQuad.h"
+#include "core/EffectCore.h"
+#include "core/FloatConversion.h"
+#include "core/PhaseReduction.h"
+#include "core/TexturedQuad.h"
 #include "gl/OpenGL.h"
-#include "platform/Platform.h"
 
 namespace {
 
@@ -20,8 +18,8 @@ constexpr uint32_t kLargestTextureSide = 65536;
 }  // namespace
 
 // Inputs 0 and 1 as taken this frame; handle 0: not taken.
-struct FragmentEffect::FrameInputs {
-  TextureRecord records[2] = {};
+struct EffectCore::FrameInputs {
+  TextureInput records[2] = {};
 
   bool Has(uint32_t i) const { return records[i].handle != 0; }
 };
@@ -135,13 +133,17 @@ void UploadRows(const UniformSlots& slots, UploadContext& context, std::index_se
 
 }  // namespace
 
-int32_t FragmentEffect::DrawFrame(const ProcessFrameRecord* frame) {
-  if (!shaderReady) return 0;
+bool EffectCore::SamplesInput(uint32_t input) const {
+  if (!shaderReady || input > 1) return false;
+  return (input == 0 ? uniforms.channel0 : uniforms.channel1) >= 0;
+}
+
+void EffectCore::Draw(const FrameRequest& frame, const PatternValues& values) {
+  if (!shaderReady) return;
 
   ReadViewport();
   FrameInputs inputs;
   TakeInputs(frame, inputs);
-  const PatternValues values = Values();
   AdvancePhases(values);
   ReadDate();
   shader.Bind();
@@ -149,23 +151,21 @@ int32_t FragmentEffect::DrawFrame(const ProcessFrameRecord* frame) {
   UploadNamed(values);
   Draw(inputs);
   shader.Unbind();
-  return 0;
 }
 
-void FragmentEffect::ReadViewport() {
+void EffectCore::ReadViewport() {
   GLfloat viewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   glGetFloatv(GL_VIEWPORT, viewport);
   viewportWidth = viewport[2];
   viewportHeight = viewport[3];
 }
 
-void FragmentEffect::TakeInputs(const ProcessFrameRecord* frame, FrameInputs& inputs) {
+void EffectCore::TakeInputs(const FrameRequest& frame, FrameInputs& inputs) {
   const int32_t slots[2] = {uniforms.channel0, uniforms.channel1};
-  if (frame == nullptr || (slots[0] < 0 && slots[1] < 0)) return;
+  if (slots[0] < 0 && slots[1] < 0) return;
   for (uint32_t i = 0; i < 2; ++i) {
-    if (slots[i] < 0 || frame->inputCount <= i || frame->inputTextures == nullptr) continue;
-    const TextureRecord* record = frame->inputTextures[i];
-    if (record == nullptr) continue;
+    const TextureInput* record = frame.inputs[i];
+    if (slots[i] < 0 || record == nullptr) continue;
     // Without framebuffer objects, without an allocation size or with a picture larger than
     // any texture, the input cannot be copied.
     if (extensions.hasFramebufferObject == 0 || record->hardwareWidth == 0 ||
@@ -173,7 +173,7 @@ void FragmentEffect::TakeInputs(const ProcessFrameRecord* frame, FrameInputs& in
         record->height > kLargestTextureSide) {
       continue;
     }
-    TextureRecord& input = inputs.records[i];
+    TextureInput& input = inputs.records[i];
     input = *record;
     const TexCoordScale scale = getTexCoordScale(input);
 
@@ -190,35 +190,36 @@ void FragmentEffect::TakeInputs(const ProcessFrameRecord* frame, FrameInputs& in
     channelResolution[i][1] = static_cast<float>(input.height);
 
     copyInputTexture(input, scale, copyTextures[i], GL_TEXTURE0 + i, copyFramebuffer,
-                     frame->hostFramebuffer);
+                     frame.hostFramebuffer);
   }
 }
 
-void FragmentEffect::AdvancePhases(const PatternValues& values) {
+void EffectCore::AdvancePhases(const PatternValues& values) {
   clockPrevious = clockNow;
-  clockNow = clock.elapsedMs() / 1000.0;
+  clockNow = timeSource->Seconds();
 
   const float sign = static_cast<float>(values.reverse ? -1 : 1);
-  const float dt = static_cast<float>(clockNow - clockPrevious);
-  // Each step as float arithmetic gives it, summed in double: a float sum stops moving after
-  // days, when a frame's step falls below half its spacing.
-  timeAccumulator += ((sign * dt) * values.phaseSpeed[0]) * 2.0f;
-  time2Accumulator += ((sign * dt) * values.phaseSpeed[1]) * 2.0f;
+  if (phaseRule == PhaseRule::FromStart) {
+    // In double throughout: hours into a long render, a float time would step unevenly.
+    timeAccumulator = sign * clockNow * values.phaseSpeed[0] * 2.0;
+    time2Accumulator = sign * clockNow * values.phaseSpeed[1] * 2.0;
+  } else {
+    const float dt = static_cast<float>(clockNow - clockPrevious);
+    // Each step as float arithmetic gives it, summed in double: a float sum stops moving after
+    // days, when a frame's step falls below half its spacing.
+    timeAccumulator += ((sign * dt) * values.phaseSpeed[0]) * 2.0f;
+    time2Accumulator += ((sign * dt) * values.phaseSpeed[1]) * 2.0f;
+  }
   time = ReducedPhase(timeAccumulator, phasePeriod);
   time2 = ReducedPhase(time2Accumulator, phasePeriod);
   for (float& value : channelTime) value = time;
 }
 
-void FragmentEffect::ReadDate() {
-  std::tm local{};
-  platform::LocalTime(std::time(nullptr), &local);
-  date[0] = static_cast<float>(local.tm_year);
-  date[1] = static_cast<float>(local.tm_mon) + 1.0f;
-  date[2] = static_cast<float>(local.tm_mday);
-  date[3] = static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+void EffectCore::ReadDate() {
+  timeSource->Date(date);
 }
 
-void FragmentEffect::Upload(const FrameInputs& inputs, const PatternValues& values) {
+void EffectCore::Upload(const FrameInputs& inputs, const PatternValues& values) {
   const bool hasInput[2] = {inputs.Has(0), inputs.Has(1)};
   UploadContext context{
       extensions,  hasInput,          values, time,       time2, viewportWidth, viewportHeight,
@@ -226,7 +227,7 @@ void FragmentEffect::Upload(const FrameInputs& inputs, const PatternValues& valu
   UploadRows(uniforms, context, std::make_index_sequence<kUploadCount>());
 }
 
-void FragmentEffect::UploadNamed(const PatternValues& values) {
+void EffectCore::UploadNamed(const PatternValues& values) {
   for (size_t i = 0; i < namedLocations.size(); ++i) {
     const GLint location = namedLocations[i];
     if (location < 0 || values.namedValues == nullptr) continue;
@@ -239,7 +240,7 @@ void FragmentEffect::UploadNamed(const PatternValues& values) {
   }
 }
 
-void FragmentEffect::Draw(const FrameInputs& inputs) {
+void EffectCore::Draw(const FrameInputs& inputs) {
   const bool bound0 = uniforms.channel0 >= 0 && inputs.Has(0);
   const bool bound1 = uniforms.channel1 >= 0 && inputs.Has(1);
   if (bound0) {

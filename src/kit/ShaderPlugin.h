@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "effect/FragmentEffect.h"
+#include "core/EffectDeclaration.h"
 
 // One parameter after the uniform it drives: a Standard parameter's host value v sends
 // low + v * (high - low); a switch (a Boolean parameter) sends 0 or 1.
@@ -30,21 +31,39 @@ struct ShaderPluginDeclaration {
   float timeSpeedDefault;
   int32_t minimumInputs;
   int32_t maximumInputs;
+  // Identity, as hosts read it.
+  EffectKind kind = EffectKind::Source;
+  const char* id = "";
+  const char* name = "";
+  uint32_t versionMajor = 1;
+  uint32_t versionMinor = 0;
+  const char* description = "";
+  const char* about = "";
 };
 
-class ShaderPlugin : public FragmentEffect {
+// The effect a kit declaration describes, for every face to read. Sources take no input.
+class ShaderEffect : public EffectDeclaration {
  public:
-  explicit ShaderPlugin(const ShaderPluginDeclaration& declaration);
-  ~ShaderPlugin() override = default;
+  explicit ShaderEffect(const ShaderPluginDeclaration& declaration);
 
-  // A registration's factory for the declaration: one new instance into *instance and 0; or
-  // null and -1.
-  static int32_t Create(const ShaderPluginDeclaration& declaration, CFreeFrameGLPlugin** instance);
+  uint32_t ParameterCount() const override;
+  ParameterDeclaration Parameter(uint32_t index) const override;
+  EffectState* NewState() const override;
 
-  int32_t SetParameterFloat(uint32_t index, float value) override;
-  float GetParameterFloat(uint32_t index) override;
+  const ShaderPluginDeclaration& Declared() const { return declared; }
 
- protected:
+ private:
+  const ShaderPluginDeclaration& declared;
+  std::vector<std::string> explanations;  // one per parameter, then the speed's
+};
+
+// One instance's values of a kit plugin.
+class ShaderState : public EffectState {
+ public:
+  explicit ShaderState(const ShaderPluginDeclaration& declaration);
+
+  int32_t Set(uint32_t index, float value) override;
+  float Get(uint32_t index) const override;
   PatternValues Values() const override;
 
  private:

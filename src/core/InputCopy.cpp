@@ -1,19 +1,18 @@
 // Redrawing a host input, picture only, into a plugin-owned texture of the picture's size.
-#include "effect/InputCopy.h"
+#include "core/InputCopy.h"
 
-#include "effect/FragmentEffect.h"
-#include "effect/TexturedQuad.h"
+#include "core/EffectCore.h"
+#include "core/TexturedQuad.h"
 #include "gl/OpenGL.h"
 
-TexCoordScale getTexCoordScale(TextureRecord texture) {
+TexCoordScale getTexCoordScale(TextureInput texture) {
   return TexCoordScale{
       static_cast<double>(texture.width) / static_cast<double>(texture.hardwareWidth),
       static_cast<double>(texture.height) / static_cast<double>(texture.hardwareHeight)};
 }
 
-void FragmentEffect::copyInputTexture(TextureRecord texture, TexCoordScale scale,
-                                      GLuint& copyTexture, GLenum textureUnit, GLuint& framebuffer,
-                                      GLuint hostFramebuffer) {
+void EffectCore::copyInputTexture(TextureInput texture, TexCoordScale scale, GLuint& copyTexture,
+                                  GLenum textureUnit, GLuint& framebuffer, GLuint hostFramebuffer) {
   if (framebuffer == 0) extensions.glGenFramebuffersEXT(1, &framebuffer);
 
   if (copyTexture == 0) {

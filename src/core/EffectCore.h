@@ -1,16 +1,16 @@
-// The effect core: runs any fragment program of either uniform convention as a source plugin.
-// It prepares the program, copies the inputs, keeps the clock and two phases and feeds every
-// uniform the program has; what the program draws and what drives it is the pattern's.
+// The effect core: draws one frame of any fragment program of either uniform convention, into
+// whatever framebuffer and viewport are current. It prepares the program, copies the inputs,
+// keeps two phases from the time source it is given and feeds every uniform the program has;
+// what the program draws and what drives it is the plugin's, how it is hosted the face's.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "effect/FrameClock.h"
-#include "effect/InputCopy.h"
-#include "effect/UniformSlots.h"
-#include "framework/CFreeFrameGLPlugin.h"
+#include "core/InputCopy.h"
+#include "core/TimeSource.h"
+#include "core/UniformSlots.h"
 #include "gl/FFGLExtensionTable.h"
 #include "gl/FFGLShader.h"
 #include "gl/OpenGL.h"
@@ -56,7 +56,6 @@ struct EffectInspection {
   float viewportHeight;
   double clockNow;
   double clockPrevious;
-  FrameClock clock;
   float time;
   float time2;
   double timeAccumulator;
@@ -78,17 +77,46 @@ struct EffectInspection {
   GLhandleARB fragmentObject;
 };
 
-class FragmentEffect : public CFreeFrameGLPlugin {
- public:
-  explicit FragmentEffect(const FragmentProgram& program);
+// How the phases follow time. Accumulated: each frame adds rate x elapsed time, so a rate
+// changed mid-run bends the motion smoothly (a live host's frames come in order). FromStart:
+// rate x time since 0, so each picture depends only on its time and the values (hosts that
+// render frames out of order, or several times).
+enum class PhaseRule : uint8_t { Accumulated, FromStart };
 
-  int32_t StartGL(const ViewportRecord* viewport) override;
-  int32_t StopGL() override;
-  int32_t DrawFrame(const ProcessFrameRecord* frame) override;
+// One frame's inputs: handle 0 is none. Records are read only for inputs the program samples.
+struct FrameRequest {
+  const TextureInput* inputs[2] = {nullptr, nullptr};
+  GLuint hostFramebuffer = 0;
+};
+
+class EffectCore {
+ public:
+  // The time source is not owned and must outlive the core (or be replaced first).
+  EffectCore(const FragmentProgram& program, TimeSource& time,
+             PhaseRule rule = PhaseRule::Accumulated);
+  EffectCore(const EffectCore&) = delete;
+  EffectCore& operator=(const EffectCore&) = delete;
+
+  // Resolves the context's entry points, prepares the program and starts the time source, with
+  // the context current. False when the context lacks multitexture or shader objects; a program
+  // that does not compile still starts, unprepared (it draws nothing).
+  bool Start(float width, float height);
+  // Releases every OpenGL object the core made, with the context current.
+  void Stop();
+  // Draws one frame over the current viewport with the plugin's values; nothing when the
+  // program is not prepared.
+  void Draw(const FrameRequest& frame, const PatternValues& values);
+
+  bool Ready() const { return shaderReady; }
+  // Whether the prepared program samples input 0 or 1: the inputs a frame reads.
+  bool SamplesInput(uint32_t input) const;
+
+  // Another source of time, started now: time 0 and both phases restart from here.
+  void UseTimeSource(TimeSource& source);
 
   // Redraws one input into copyTexture (made when 0) through framebuffer (made when 0), then
   // binds the host's framebuffer again.
-  void copyInputTexture(TextureRecord texture, TexCoordScale scale, GLuint& copyTexture,
+  void copyInputTexture(TextureInput texture, TexCoordScale scale, GLuint& copyTexture,
                         GLenum textureUnit, GLuint& framebuffer, GLuint hostFramebuffer);
 
   // Prepares another fragment program in place of the declared one, as StartGL prepares that:
@@ -97,13 +125,6 @@ class FragmentEffect : public CFreeFrameGLPlugin {
   bool SwapProgram(const std::string& fragmentSource, double phasePeriod = 0.0);
 
   EffectInspection Inspect() const;
-
-  // The effect behind an identifier of this library's entry point; null for 0 or another class.
-  static FragmentEffect* FromInstance(FFInstanceID id);
-
- protected:
-  // The pattern's parameters as the frame uses them; asked once per drawn frame.
-  virtual PatternValues Values() const = 0;
 
  private:
   struct FrameInputs;
@@ -114,7 +135,7 @@ class FragmentEffect : public CFreeFrameGLPlugin {
   bool prepareShader(std::string fragmentSource, double phasePeriod = 0.0);
 
   void ReadViewport();
-  void TakeInputs(const ProcessFrameRecord* frame, FrameInputs& inputs);
+  void TakeInputs(const FrameRequest& frame, FrameInputs& inputs);
   void AdvancePhases(const PatternValues& values);
   void ReadDate();
   void Upload(const FrameInputs& inputs, const PatternValues& values);
@@ -128,7 +149,8 @@ class FragmentEffect : public CFreeFrameGLPlugin {
   float viewportHeight = 0.0f;
   double clockNow = 0.0;
   double clockPrevious = 0.0;
-  FrameClock clock;
+  TimeSource* timeSource;
+  PhaseRule phaseRule;
   float time = 0.0f;   // rotation phase as sent: timeAccumulator, reduced for a periodic program
   float time2 = 0.0f;  // vortex phase as sent: time2Accumulator, likewise
   double timeAccumulator = 0.0;  // rotation phase summed without losing a frame's step

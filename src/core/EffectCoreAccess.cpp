@@ -1,12 +1,11 @@
-// The narrow way in for tests, tools and fuzzers: a copy of the state, a program swap and the
-// instance behind an identifier.
+// The narrow way in for tests, tools and fuzzers: a copy of the state and a program swap.
 #include <algorithm>
 #include <iterator>
 #include <string>
 
-#include "effect/FragmentEffect.h"
+#include "core/EffectCore.h"
 
-EffectInspection FragmentEffect::Inspect() const {
+EffectInspection EffectCore::Inspect() const {
   EffectInspection seen{};
   seen.shaderReady = shaderReady;
   std::copy(std::begin(copyTextures), std::end(copyTextures), seen.copyTextures);
@@ -15,7 +14,6 @@ EffectInspection FragmentEffect::Inspect() const {
   seen.viewportHeight = viewportHeight;
   seen.clockNow = clockNow;
   seen.clockPrevious = clockPrevious;
-  seen.clock = clock;
   seen.time = time;
   seen.time2 = time2;
   seen.timeAccumulator = timeAccumulator;
@@ -39,12 +37,7 @@ EffectInspection FragmentEffect::Inspect() const {
   return seen;
 }
 
-bool FragmentEffect::SwapProgram(const std::string& fragmentSource, double period) {
+bool EffectCore::SwapProgram(const std::string& fragmentSource, double period) {
   shaderReady = prepareShader(fragmentSource, period);
   return shaderReady;
-}
-
-FragmentEffect* FragmentEffect::FromInstance(FFInstanceID id) {
-  // The entry point's identifiers are the addresses of the objects it made.
-  return dynamic_cast<FragmentEffect*>(reinterpret_cast<CFreeFrameGLPlugin*>(id));
 }

@@ -1,8 +1,8 @@
-// StartGL, StopGL and the preparation of the fragment program.
+// Start, Stop and the preparation of the fragment program.
 #include <string>
 
-#include "effect/FragmentEffect.h"
-#include "effect/SourceCompletion.h"
+#include "core/EffectCore.h"
+#include "core/SourceCompletion.h"
 #include "gl/OpenGL.h"
 
 namespace {
@@ -50,22 +50,30 @@ static_assert(sizeof(kLookup) / sizeof(kLookup[0]) == 31, "lookup rows");
 
 }  // namespace
 
-FragmentEffect::FragmentEffect(const FragmentProgram& declared)
-    : extensions(), shader(), program(declared) {}
+EffectCore::EffectCore(const FragmentProgram& declared, TimeSource& time, PhaseRule rule)
+    : timeSource(&time), phaseRule(rule), extensions(), shader(), program(declared) {}
 
-int32_t FragmentEffect::StartGL(const ViewportRecord* viewport) {
-  if (viewport == nullptr) return -1;
+bool EffectCore::Start(float width, float height) {
   extensions.ResolveAll();
-  if (extensions.hasMultitexture == 0 || extensions.hasShaderObjects == 0) return -1;
+  if (extensions.hasMultitexture == 0 || extensions.hasShaderObjects == 0) return false;
 
-  viewportWidth = static_cast<float>(viewport->width);
-  viewportHeight = static_cast<float>(viewport->height);
-  clock.start();
+  viewportWidth = width;
+  viewportHeight = height;
+  timeSource->Start();
   shaderReady = prepareShader(std::string(program.fragmentSource), program.phasePeriod);
-  return 0;
+  return true;
 }
 
-bool FragmentEffect::prepareShader(std::string fragmentSource, double period) {
+void EffectCore::UseTimeSource(TimeSource& source) {
+  timeSource = &source;
+  timeSource->Start();
+  clockNow = 0.0;
+  clockPrevious = 0.0;
+  timeAccumulator = 0.0;
+  time2Accumulator = 0.0;
+}
+
+bool EffectCore::prepareShader(std::string fragmentSource, double period) {
   fragmentSource = CompleteFragmentSource(fragmentSource).text;
 
   shader.SetExtensionTable(&extensions);
@@ -89,11 +97,11 @@ bool FragmentEffect::prepareShader(std::string fragmentSource, double period) {
     if (name != 0) glDeleteTextures(1, &name);
     name = 0;
   }
-  clock.start();
+  timeSource->Start();
   return true;
 }
 
-int32_t FragmentEffect::StopGL() {
+void EffectCore::Stop() {
   if (shaderReady) shader.Unbind();
   shader.ReleaseObjects();
   if (copyFramebuffer != 0) extensions.glDeleteFramebuffersEXT(1, &copyFramebuffer);
@@ -103,5 +111,4 @@ int32_t FragmentEffect::StopGL() {
   for (GLuint& name : copyTextures) name = 0;
   copyFramebuffer = 0;
   shaderReady = false;
-  return 0;
 }

@@ -1,21 +1,25 @@
-// A plugin's parameters as one table: what the host is told, and the field each one drives.
+// A plugin's parameters as one table: what hosts are told, and the field each one drives.
 // Fields is the record of the plugin's parameter state.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "effect/FloatConversion.h"
+#include "core/EffectDeclaration.h"
+#include "core/FloatConversion.h"
 
 // One parameter, in host index order. Exactly one of number and flag is set.
 template <class Fields>
 struct ParameterRow {
   const char* name;
-  uint32_t type;          // Standard or Boolean
+  ParameterKind kind;
   float defaultValue;     // what the host seeds into a new instance
   float startValue;       // what the field holds after construction
   float Fields::*number;  // a value stored as sent
   int32_t Fields::*flag;  // a switch, stored truncated toward zero
+  const char* explanation;
+
+  ParameterDeclaration Declared() const { return {name, kind, defaultValue, explanation}; }
 };
 
 // Reads and writes the fields through the table; indices past the end are refused.

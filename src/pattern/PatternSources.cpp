@@ -1,4 +1,4 @@
-#include "effect/PatternSources.h"
+#include "pattern/PatternSources.h"
 
 const double patternPhasePeriod = 2.0 * 3.14159265358979323846 / 15.0;
 

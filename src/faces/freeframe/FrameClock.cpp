@@ -1,4 +1,4 @@
-#include "effect/FrameClock.h"
+#include "faces/freeframe/FrameClock.h"
 
 #include "platform/Platform.h"
 

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "abi/FreeFrame.h"
+#include "faces/freeframe/FFGLPluginRegistration.h"
 #include "framework/CFreeFrameGLPlugin.h"
-#include "host/FFGLPluginRegistration.h"
 
 namespace {
 
