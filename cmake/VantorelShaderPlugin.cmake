@@ -239,6 +239,7 @@ function(vantorel_add_shader_plugin target)
   _vantorel_kit_c_text(name "${name}")
   _vantorel_kit_c_text(description "${description}")
   _vantorel_kit_c_text(about "${about}")
+  string(TOLOWER "${target}" module_name)
 
   # The identity and parameters now, the program text at build time from the file.
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_kit")

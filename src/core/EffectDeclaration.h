@@ -38,6 +38,8 @@ class EffectDeclaration {
   // Identity: a 4-character code, a name of at most 16 characters, texts for hosts.
   const char* id = "";
   const char* name = "";
+  // The module's file name, lower case and without extension: what frei0r hosts call it.
+  const char* moduleName = "";
   EffectKind kind = EffectKind::Source;
   uint32_t versionMajor = 1;
   uint32_t versionMinor = 0;

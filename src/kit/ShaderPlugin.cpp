@@ -17,6 +17,7 @@ constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 ShaderEffect::ShaderEffect(const ShaderPluginDeclaration& d) : declared(d) {
   id = d.id;
   name = d.name;
+  moduleName = d.moduleName;
   kind = d.kind;
   versionMajor = d.versionMajor;
   versionMinor = d.versionMinor;

@@ -39,6 +39,7 @@ struct ShaderPluginDeclaration {
   uint32_t versionMinor = 0;
   const char* description = "";
   const char* about = "";
+  const char* moduleName = "";
 };
 
 // The effect a kit declaration describes, for every face to read. Sources take no input.

@@ -46,6 +46,7 @@ class Declaration : public EffectDeclaration {
   Declaration() {
     id = "QTRV";
     name = "Vantorel1";
+    moduleName = "vantorel";
     kind = EffectKind::Source;
     versionMajor = VANTOREL_VERSION_MAJOR;
     versionMinor = VANTOREL_VERSION_MINOR;

@@ -1,0 +1,220 @@
+#include "faces/frei0r/Frei0rInstance.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "vantorel/host/EglHost.h"
+
+namespace {
+
+// Frames come top row first and OpenGL keeps them bottom row first: rows change order both ways.
+void CopyRowsReversed(const uint8_t* from, uint8_t* to, int width, int height) {
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(to + static_cast<size_t>(height - 1 - row) * stride,
+                from + static_cast<size_t>(row) * stride, stride);
+  }
+}
+
+}  // namespace
+
+Frei0rInstance::Frei0rInstance(const EffectDeclaration& declaration, unsigned width,
+                               unsigned height)
+    : declaration_(declaration),
+      width_(static_cast<int>(std::min(width, 65536u))),
+      height_(static_cast<int>(std::min(height, 65536u))),
+      inputCount_(declaration.kind == EffectKind::Source ? 0
+                                                         : std::min(declaration.maximumInputs, 2)),
+      state_(declaration.NewState()) {
+  // frei0r hosts set only the values they are given: the rest start at the declared defaults,
+  // as a FreeFrame host seeds them.
+  if (state_ == nullptr) return;
+  for (uint32_t index = 0; index < declaration.ParameterCount(); ++index) {
+    state_->Set(index, declaration.Parameter(index).defaultValue);
+  }
+}
+
+Frei0rInstance::~Frei0rInstance() {
+  if (thread_.joinable()) {
+    Job stop;
+    stop.kind = Job::Stop;
+    Run(stop);
+    thread_.join();
+  }
+}
+
+void Frei0rInstance::SetParameter(int index, double value) {
+  std::lock_guard<std::mutex> lock(calls_);
+  if (state_ == nullptr || index < 0 ||
+      static_cast<uint32_t>(index) >= declaration_.ParameterCount()) {
+    return;
+  }
+  const ParameterDeclaration p = declaration_.Parameter(static_cast<uint32_t>(index));
+  // frei0r's switches are doubles where 0.5 and above is on.
+  const float stored =
+      p.kind == ParameterKind::Switch ? (value >= 0.5 ? 1.0f : 0.0f) : static_cast<float>(value);
+  state_->Set(static_cast<uint32_t>(index), stored);
+}
+
+double Frei0rInstance::GetParameter(int index) {
+  std::lock_guard<std::mutex> lock(calls_);
+  if (state_ == nullptr || index < 0 ||
+      static_cast<uint32_t>(index) >= declaration_.ParameterCount()) {
+    return 0.0;
+  }
+  return state_->Get(static_cast<uint32_t>(index));
+}
+
+bool Frei0rInstance::Update(double seconds, const uint32_t* input0, const uint32_t* input1,
+                            uint32_t* out, std::string* error) {
+  std::lock_guard<std::mutex> lock(calls_);
+  if (out == nullptr) return true;
+  Job draw;
+  draw.kind = Job::Draw;
+  draw.seconds = seconds;
+  // A source never reads what the host passes as input.
+  draw.inputs[0] = inputCount_ > 0 ? input0 : nullptr;
+  draw.inputs[1] = inputCount_ > 1 ? input1 : nullptr;
+  draw.out = out;
+  Run(draw);
+  if (status_ == GLStatus::Ready) return true;
+  *error = error_;
+  return false;
+}
+
+bool Frei0rInstance::MakeContext(std::string* error) {
+  std::lock_guard<std::mutex> lock(calls_);
+  Job start;
+  start.kind = Job::Start;
+  Run(start);
+  if (status_ == GLStatus::Ready) return true;
+  *error = error_;
+  return false;
+}
+
+void Frei0rInstance::Run(const Job& job) {
+  if (!thread_.joinable()) {
+    if (job.kind == Job::Stop) return;
+    thread_ = std::thread([this] { Serve(); });
+  }
+  std::unique_lock<std::mutex> lock(handover_);
+  job_ = job;
+  jobDone_ = false;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return jobDone_; });
+}
+
+void Frei0rInstance::Serve() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(handover_);
+      changed_.wait(lock, [this] { return job_.kind != Job::None; });
+      job = job_;
+    }
+    if (job.kind == Job::Start) StartGL();
+    if (job.kind == Job::Draw) DrawFrame(job);
+    if (job.kind == Job::Stop) StopGL();
+    {
+      std::lock_guard<std::mutex> lock(handover_);
+      job_ = Job();
+      jobDone_ = true;
+    }
+    changed_.notify_all();
+    if (job.kind == Job::Stop) return;
+  }
+}
+
+bool Frei0rInstance::StartGL() {
+  if (status_ != GLStatus::NotStarted) return status_ == GLStatus::Ready;
+  status_ = GLStatus::Failed;
+  if (state_ == nullptr) {
+    error_ = "out of memory";
+    return false;
+  }
+  context_.reset(new (std::nothrow) vantorel::host::EglHost(width_, height_));
+  if (context_ == nullptr) {
+    error_ = "out of memory";
+    return false;
+  }
+  if (!context_->Ready()) {
+    error_ = "no OpenGL context: " + context_->Error();
+    return false;
+  }
+  core_.reset(new (std::nothrow) EffectCore(declaration_.program, time_, PhaseRule::FromStart));
+  if (core_ == nullptr) {
+    error_ = "out of memory";
+    return false;
+  }
+  if (!core_->Start(static_cast<float>(width_), static_cast<float>(height_))) {
+    error_ =
+        "the OpenGL context has no multitexture or shader objects (" + context_->Renderer() + ")";
+    return false;
+  }
+  if (!core_->Ready()) {
+    error_ = "the plugin's program did not compile on " + context_->Renderer();
+    return false;
+  }
+  for (int i = 0; i < inputCount_; ++i) {
+    glGenTextures(1, &inputTextures_[i]);
+    glBindTexture(GL_TEXTURE_2D, inputTextures_[i]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  rows_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  status_ = GLStatus::Ready;
+  return true;
+}
+
+void Frei0rInstance::UploadInput(int input, const uint32_t* pixels) {
+  CopyRowsReversed(reinterpret_cast<const uint8_t*>(pixels), rows_.data(), width_, height_);
+  glBindTexture(GL_TEXTURE_2D, inputTextures_[input]);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows_.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Frei0rInstance::DrawFrame(const Job& job) {
+  const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  if (!StartGL() || !context_->BindTarget()) {
+    std::memset(job.out, 0, bytes);
+    return;
+  }
+  const uint32_t size[2] = {static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)};
+  TextureInput inputs[2] = {};
+  FrameRequest request;
+  request.hostFramebuffer = context_->Framebuffer();
+  for (int i = 0; i < inputCount_; ++i) {
+    if (job.inputs[i] == nullptr) continue;
+    UploadInput(i, job.inputs[i]);
+    inputs[i] = TextureInput{size[0], size[1], size[0], size[1], inputTextures_[i]};
+    request.inputs[i] = &inputs[i];
+  }
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  time_.Set(job.seconds);
+  core_->Draw(request, state_->Values());
+
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows_.data());
+  CopyRowsReversed(rows_.data(), reinterpret_cast<uint8_t*>(job.out), width_, height_);
+}
+
+void Frei0rInstance::StopGL() {
+  if (context_ != nullptr && context_->BindTarget()) {
+    if (core_ != nullptr) core_->Stop();
+    for (unsigned& name : inputTextures_) {
+      if (name != 0) glDeleteTextures(1, &name);
+      name = 0;
+    }
+  }
+  core_.reset();
+  // The context goes last, on this thread, where it is current.
+  context_.reset();
+}
