@@ -4,10 +4,12 @@
 #     [TYPE source|effect] [DESCRIPTION <text>] [ABOUT <text>] [VERSION <major.minor>]
 #     [INPUTS <min> <max>]
 #     [PARAMETER <uniform> <label> <default> [RANGE <lo> <hi>] [SWITCH]]...
-#     [TIME_SPEED <label> <default>])
+#     [TIME_SPEED <label> <default>] [FORMATS freeframe|frei0r...])
 #
 # Builds the MODULE <target> (<target>.so, <target>.dll on Windows) with the shader's text
-# compiled in. Defaults: TYPE source, VERSION 1.0, INPUTS 0 0 for a source and 1 1 for an
+# compiled in. FORMATS (default freeframe) chooses the plugin interfaces: with frei0r the
+# frei0r module frei0r-1/<target in lower case>.so is made too (target <target>_frei0r, or
+# <target> itself when it is the only format): a source, a filter of one input or a mixer2. Defaults: TYPE source, VERSION 1.0, INPUTS 0 0 for a source and 1 1 for an
 # effect. A Standard parameter's host value v (default 0..1) sends low + v * (high - low) to
 # `uniform float <uniform>` (RANGE 0 1 when not given); a SWITCH parameter is a Boolean one and
 # sends 0 or 1 to `uniform bool` or `uniform int <uniform>`. Time runs at one second per second;
@@ -85,6 +87,7 @@ function(vantorel_add_shader_plugin target)
   set(parameter_rows "")
   set(time_speed_label nullptr)
   set(time_speed_default 0.5f)
+  set(formats "")
 
   # One keyword and its values at a time; a PARAMETER takes RANGE and SWITCH after it.
   list(LENGTH args count)
@@ -121,6 +124,18 @@ function(vantorel_add_shader_plugin target)
         _vantorel_kit_c_text(label "${first}")
         set(time_speed_label "\"${label}\"")
         set(time_speed_default "float(${second})")
+      endif()
+    elseif(keyword STREQUAL "FORMATS")
+      while(i LESS count)
+        list(GET args ${i} value)
+        if(NOT value MATCHES "^(freeframe|frei0r)$")
+          break()
+        endif()
+        list(APPEND formats ${value})
+        math(EXPR i "${i} + 1")
+      endwhile()
+      if(formats STREQUAL "")
+        _vantorel_kit_fail(${target} "FORMATS needs freeframe, frei0r or both")
       endif()
     elseif(keyword STREQUAL "PARAMETER")
       math(EXPR last "${i} + 2")
@@ -251,21 +266,52 @@ function(vantorel_add_shader_plugin target)
     COMMENT "Embedding ${shader} in ${target}"
     VERBATIM)
 
-  add_library(${target} MODULE "${generated}/Registration.cpp" "${generated}/ShaderText.cpp")
-  set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(${target} PRIVATE Vantorel::kit)
-  if(WIN32)
-    # plugMain alone, undecorated; the compiler's runtime linked in, as the plugin's own DLL.
-    target_sources(${target} PRIVATE "${kit}/ShaderPlugin.def")
-    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-      -Wl,--kill-at -Wl,--enable-stdcall-fixup)
+  if(formats STREQUAL "")
+    set(formats freeframe)
+  endif()
+  list(REMOVE_DUPLICATES formats)
+  if("frei0r" IN_LIST formats AND NOT TARGET Vantorel::kit_frei0r)
+    _vantorel_kit_fail(${target} "FORMATS frei0r: this Vantorel was built without frei0r modules")
+  endif()
+  if("frei0r" IN_LIST formats AND maximum_inputs GREATER 0 AND NOT type STREQUAL "effect")
+    # frei0r has no source that takes inputs: its host would never hand them over.
+    message(WARNING "vantorel_add_shader_plugin(${target}): the frei0r module of a source takes no input")
+  endif()
+
+  if("freeframe" IN_LIST formats)
+    add_library(${target} MODULE "${generated}/Registration.cpp" "${generated}/ShaderText.cpp")
+    set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON)
+    target_link_libraries(${target} PRIVATE Vantorel::kit)
+    if(WIN32)
+      # plugMain alone, undecorated; the compiler's runtime linked in, as the plugin's own DLL.
+      target_sources(${target} PRIVATE "${kit}/ShaderPlugin.def")
+      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
+        -Wl,--kill-at -Wl,--enable-stdcall-fixup)
+    else()
+      target_link_options(${target} PRIVATE
+        "-Wl,--version-script=${kit}/exports.map")
+      set_target_properties(${target} PROPERTIES LINK_DEPENDS "${kit}/exports.map")
+      if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+      endif()
+    endif()
+    set(frei0r_target ${target}_frei0r)
   else()
-    target_link_options(${target} PRIVATE
-      "-Wl,--version-script=${kit}/exports.map")
-    set_target_properties(${target} PROPERTIES LINK_DEPENDS "${kit}/exports.map")
+    set(frei0r_target ${target})
+  endif()
+
+  if("frei0r" IN_LIST formats)
+    # Hosts name a frei0r plugin after its file: frei0r-1/<name>.so beside the other module.
+    add_library(${frei0r_target} MODULE "${generated}/Registration.cpp"
+      "${generated}/ShaderText.cpp")
+    set_target_properties(${frei0r_target} PROPERTIES PREFIX "" OUTPUT_NAME ${module_name}
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/frei0r-1" CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS "${kit}/frei0r.map")
+    target_link_libraries(${frei0r_target} PRIVATE Vantorel::kit_frei0r)
+    target_link_options(${frei0r_target} PRIVATE "-Wl,--version-script=${kit}/frei0r.map")
     if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+      target_link_options(${frei0r_target} PRIVATE -Wl,--no-undefined)
     endif()
   endif()
 
