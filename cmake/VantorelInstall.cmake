@@ -31,6 +31,11 @@ foreach(example IN LISTS VANTOREL_EXAMPLE_TARGETS)
   install(TARGETS ${example} LIBRARY DESTINATION ${VANTOREL_INSTALL_PLUGINDIR} COMPONENT plugin
     RUNTIME DESTINATION ${VANTOREL_INSTALL_PLUGINDIR} COMPONENT plugin)
 endforeach()
+# The frei0r modules of the plugin and the examples, where frei0r hosts look.
+if(TARGET vantorel_frei0r_module)
+  install(TARGETS vantorel_frei0r_module ${VANTOREL_EXAMPLE_FREI0R_TARGETS}
+    LIBRARY DESTINATION ${VANTOREL_INSTALL_FREI0RDIR} COMPONENT plugin)
+endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/docs/contact-sheet.png
@@ -80,6 +85,9 @@ if(TARGET vantorel_dllmain)
 endif()
 if(TARGET vantorel_egl_host)
   list(APPEND VANTOREL_LIBRARY_TARGETS vantorel_egl_host vantorel_input_texture)
+endif()
+if(TARGET vantorel_frei0r)
+  list(APPEND VANTOREL_LIBRARY_TARGETS vantorel_frei0r vantorel_kit_frei0r)
 endif()
 foreach(target IN LISTS VANTOREL_LIBRARY_TARGETS)
   get_target_property(export_name ${target} EXPORT_NAME)

@@ -17,7 +17,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "vantorel-view shows it live with a slider for every parameter. The shader kit"
   "(a CMake package with vantorel_add_shader_plugin and vantorel-check-shader)"
   "makes a plugin of one GLSL fragment program; three example plugins made with"
-  "it come along.")
+  "it come along. The plugin and the examples also come as frei0r modules in"
+  "/usr/lib/frei0r-1, for ffmpeg, GStreamer and MLT (Kdenlive, Shotcut).")
 # Building plugins with the kit needs a compiler, CMake and the OpenGL headers; using the
 # plugins and tools does not.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake, g++, libgl-dev, libopengl-dev")

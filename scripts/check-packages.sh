@@ -40,6 +40,10 @@ tree_files=(
   lib/freeframe/VantorelStripes.so
   lib/freeframe/VantorelGain.so
   lib/freeframe/VantorelMixer.so
+  lib/frei0r-1/vantorel.so
+  lib/frei0r-1/vantorelstripes.so
+  lib/frei0r-1/vantorelgain.so
+  lib/frei0r-1/vantorelmixer.so
   lib/cmake/Vantorel/VantorelConfig.cmake
   lib/cmake/Vantorel/VantorelConfigVersion.cmake
   lib/cmake/Vantorel/VantorelPluginTargets.cmake
@@ -54,8 +58,8 @@ tree_files=(
   share/doc/vantorel/contact-sheet.png
 )
 # The libraries to build on, and every header of the plugin's layers and the host library.
-for library in effect egl_host framework gl host host_library input_texture picture platform \
-  platform_lookup; do
+for library in core egl_host framework freeframe freeframe_declared freeframe_effect frei0r gl \
+  host_library input_texture pattern picture platform platform_lookup shader; do
   tree_files+=("lib/vantorel/libvantorel_$library.a")
 done
 tree_files+=(include/vantorel/plugin/VantorelVersion.h)
@@ -166,6 +170,13 @@ if [[ $system == yes && -n ${deb:-} ]]; then
       pass "apt install: the installed tools load /usr/lib/freeframe/Vantorel.so"
     else
       fail "apt install: the installed vantorel-render does not work"
+    fi
+    # ffmpeg finds frei0r modules in /usr/lib/frei0r-1 by itself.
+    if ffmpeg -v error -f lavfi -i "frei0r_src=size=64x64:framerate=30:filter_name=vantorel:filter_params=0.1" \
+      -frames:v 1 -f null - > "$work/ffmpeg.log" 2>&1; then
+      pass "apt install: ffmpeg draws /usr/lib/frei0r-1/vantorel.so"
+    else
+      fail "apt install: ffmpeg cannot draw the installed frei0r module: $(cat "$work/ffmpeg.log")"
     fi
     apt-get remove --purge -y -q vantorel >> "$work/apt.log" 2>&1 || fail "apt remove failed"
     left=()

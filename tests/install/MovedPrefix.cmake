@@ -103,6 +103,27 @@ foreach(level 0.25 1)
   endif()
 endforeach()
 
+# Its frei0r module, drawn by ffmpeg beside the installed one (a sanitized module cannot load into
+# ffmpeg, which lacks the sanitizers' runtime).
+if(FREI0RDIR)
+  foreach(module ${moved}/${FREI0RDIR}/vantorel.so ${WORK_DIR}/consumer/frei0r-1/consumerglow.so)
+    if(NOT EXISTS ${module})
+      message(FATAL_ERROR "frei0r modules: no ${module}")
+    endif()
+  endforeach()
+  if(NOT CONSUMER_CXX_FLAGS MATCHES "-fsanitize=")
+    run("ffmpeg drawing the consumer's frei0r module" 0 ${CMAKE_COMMAND} -E env
+      FREI0R_PATH=${WORK_DIR}/consumer/frei0r-1:${moved}/${FREI0RDIR} ffmpeg -v error -f lavfi
+      -i frei0r_src=size=16x16:framerate=1:filter_name=consumerglow:filter_params=1
+      -frames:v 1 -f rawvideo -pix_fmt rgba -y ${WORK_DIR}/glow-frei0r.rgba)
+    file(READ ${WORK_DIR}/glow-frei0r.rgba pixels HEX)
+    string(SUBSTRING "${pixels}" 0 8 first)
+    if(NOT first STREQUAL ffffffff)
+      message(FATAL_ERROR "the consumer's frei0r module at Level 1: first pixel ${first}, wanted ffffffff")
+    endif()
+  endif()
+endif()
+
 # A shader with an error stops the consumer's build at its file and line.
 run("configuring a broken shader plugin" 0 ${CMAKE_COMMAND} -S ${CONSUMER_DIR}
   -B ${WORK_DIR}/consumer -DBROKEN=ON)
