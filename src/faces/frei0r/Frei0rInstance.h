@@ -80,5 +80,6 @@ class Frei0rInstance {
   HostTime time_;
   std::unique_ptr<EffectCore> core_;
   unsigned inputTextures_[2] = {0, 0};
-  std::vector<uint8_t> rows_;  // a frame turned upside down, between host and OpenGL
+  bool packInvert_ = false;    // the driver reads rows top first itself (GL_MESA_pack_invert)
+  std::vector<uint8_t> rows_;  // a frame turned over, between host and OpenGL
 };
