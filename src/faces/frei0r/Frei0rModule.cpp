@@ -115,15 +115,21 @@ VANTOREL_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_par
                                                 int index) {
   auto* made = static_cast<Instance*>(instance);
   if (made == nullptr || param == nullptr) return;
-  // Doubles and switches alike arrive as a double.
-  made->effect.SetParameter(index, *static_cast<const double*>(param));
+  try {
+    // Doubles and switches alike arrive as a double.
+    made->effect.SetParameter(index, *static_cast<const double*>(param));
+  } catch (...) {
+  }
 }
 
 VANTOREL_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param,
                                                 int index) {
   auto* made = static_cast<Instance*>(instance);
   if (made == nullptr || param == nullptr) return;
-  *static_cast<double*>(param) = made->effect.GetParameter(index);
+  try {
+    *static_cast<double*>(param) = made->effect.GetParameter(index);
+  } catch (...) {
+  }
 }
 
 VANTOREL_FREI0R_EXPORT void f0r_update(f0r_instance_t instance, double time,
