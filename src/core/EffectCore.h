@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/InputCopy.h"
+#include "core/PassPlan.h"
 #include "core/TimeSource.h"
 #include "core/UniformSlots.h"
 #include "gl/FFGLExtensionTable.h"
@@ -20,6 +22,7 @@
 struct NamedUniform {
   const char* name;
   bool integer;
+  uint8_t components = 1;  // a float, vec2 or vec4 (integers are single)
 };
 
 // The program a pattern runs.
@@ -32,6 +35,9 @@ struct FragmentProgram {
   // Looked up after the conventions' names and fed after their uniforms, in this order.
   const NamedUniform* namedUniforms = nullptr;
   uint32_t namedUniformCount = 0;
+  // Passes and buffers, or null for one pass into the host's framebuffer. A program with passes
+  // is complete as given and is fed the ISF uniforms.
+  const MultiPass* multiPass = nullptr;
 };
 
 // What the pattern's parameters give the frame: phase rates and the values of the uniforms that
@@ -43,7 +49,8 @@ struct PatternValues {
   int32_t but1;
   float alphaMode;
   float inputColour[4];
-  // One value per named uniform of the program, in its order; integers sent truncated.
+  // The named uniforms' values in their order, each as many floats as it has components;
+  // integers sent truncated.
   const float* namedValues = nullptr;
 };
 
@@ -94,6 +101,7 @@ class EffectCore {
   // The time source is not owned and must outlive the core (or be replaced first).
   EffectCore(const FragmentProgram& program, TimeSource& time,
              PhaseRule rule = PhaseRule::Accumulated);
+  ~EffectCore();
   EffectCore(const EffectCore&) = delete;
   EffectCore& operator=(const EffectCore&) = delete;
 
@@ -126,8 +134,15 @@ class EffectCore {
 
   EffectInspection Inspect() const;
 
+  // The size each pass drew at in the last frame, in pass order; empty without passes.
+  std::vector<std::pair<int, int>> PassSizes() const;
+
  private:
   struct FrameInputs;
+  struct Passes;
+  bool PreparePasses();
+  void DrawPasses(const FrameInputs& inputs, GLuint hostFramebuffer, const PatternValues& values);
+  void ReleasePasses();
 
   // Completes the source when it lacks the plugin's declarations, compiles it with the program's
   // vertex source and finds its uniforms. True when the program is ready to draw. phasePeriod:
@@ -167,4 +182,7 @@ class EffectCore {
   double phasePeriod = 0.0;  // the prepared program's, or 0: its phases are sent unreduced
 
   const FragmentProgram program;
+  std::unique_ptr<Passes> passes;  // with a multi-pass program, once prepared
+  uint32_t frameIndex = 0;         // frames drawn since the program was prepared
+  double timeDelta = 0.0;          // seconds since the frame before
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/EffectCore.h"
 
@@ -11,11 +12,17 @@ enum class ParameterKind : uint8_t {
   Switch,    // off (0) or on (1)
 };
 
+// Sliders that together set one value, for hosts that show such a value as one control.
+enum class ParameterGroup : uint8_t { None, ColorRed, ColorGreen, ColorBlue, ColorAlpha, PointX, PointY };
+
 struct ParameterDeclaration {
   const char* name;  // what hosts show, at most 16 characters
   ParameterKind kind;
   float defaultValue;       // what a host seeds into a new instance
   const char* explanation;  // one sentence for hosts that show one
+  ParameterGroup group = ParameterGroup::None;
+  float low = 0.0f;  // what host values 0 and 1 stand for, for a group's one control
+  float high = 1.0f;
 };
 
 // One instance's parameter values and what they make of a frame.
@@ -27,6 +34,8 @@ class EffectState {
   // The value as stored, or -1 for an undeclared index.
   virtual float Get(uint32_t index) const = 0;
   virtual PatternValues Values() const = 0;
+  // Text that names the value (a choice's label), or false to show the number.
+  virtual bool DisplayText(uint32_t /*index*/, std::string* /*text*/) const { return false; }
 };
 
 enum class EffectKind : uint8_t { Source, Effect };

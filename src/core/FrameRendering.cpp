@@ -1,4 +1,5 @@
 // One frame: inputs, time, phases, date, uniform uploads, the quad and the restores.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -149,7 +150,11 @@ void EffectCore::Draw(const FrameRequest& frame, const PatternValues& values) {
   shader.Bind();
   Upload(inputs, values);
   UploadNamed(values);
-  Draw(inputs);
+  if (passes != nullptr) {
+    DrawPasses(inputs, frame.hostFramebuffer, values);
+  } else {
+    Draw(inputs);
+  }
   shader.Unbind();
 }
 
@@ -213,6 +218,7 @@ void EffectCore::AdvancePhases(const PatternValues& values) {
   time = ReducedPhase(timeAccumulator, phasePeriod);
   time2 = ReducedPhase(time2Accumulator, phasePeriod);
   for (float& value : channelTime) value = time;
+  timeDelta = frameIndex == 0 ? 0.0 : std::max(0.0, clockNow - clockPrevious);
 }
 
 void EffectCore::ReadDate() {
@@ -228,14 +234,21 @@ void EffectCore::Upload(const FrameInputs& inputs, const PatternValues& values) 
 }
 
 void EffectCore::UploadNamed(const PatternValues& values) {
+  size_t offset = 0;
   for (size_t i = 0; i < namedLocations.size(); ++i) {
+    const NamedUniform& named = program.namedUniforms[i];
     const GLint location = namedLocations[i];
-    if (location < 0 || values.namedValues == nullptr) continue;
-    const float value = values.namedValues[i];
-    if (program.namedUniforms[i].integer) {
-      extensions.glUniform1iARB(location, TruncateToInt32(value));
+    const float* value = values.namedValues != nullptr ? values.namedValues + offset : nullptr;
+    offset += named.components;
+    if (location < 0 || value == nullptr) continue;
+    if (named.integer) {
+      extensions.glUniform1iARB(location, TruncateToInt32(value[0]));
+    } else if (named.components == 2) {
+      extensions.glUniform2fARB(location, value[0], value[1]);
+    } else if (named.components == 4) {
+      extensions.glUniform4fARB(location, value[0], value[1], value[2], value[3]);
     } else {
-      extensions.glUniform1fARB(location, value);
+      extensions.glUniform1fARB(location, value[0]);
     }
   }
 }

@@ -50,8 +50,6 @@ static_assert(sizeof(kLookup) / sizeof(kLookup[0]) == 31, "lookup rows");
 
 }  // namespace
 
-EffectCore::EffectCore(const FragmentProgram& declared, TimeSource& time, PhaseRule rule)
-    : timeSource(&time), phaseRule(rule), extensions(), shader(), program(declared) {}
 
 bool EffectCore::Start(float width, float height) {
   extensions.ResolveAll();
@@ -74,7 +72,9 @@ void EffectCore::UseTimeSource(TimeSource& source) {
 }
 
 bool EffectCore::prepareShader(std::string fragmentSource, double period) {
-  fragmentSource = CompleteFragmentSource(fragmentSource).text;
+  // A program drawn in passes comes complete; the others may follow a convention that leaves out
+  // its declarations.
+  if (program.multiPass == nullptr) fragmentSource = CompleteFragmentSource(fragmentSource).text;
 
   shader.SetExtensionTable(&extensions);
   if (shader.CompileAndLink(program.vertexSource, fragmentSource.c_str()) == 0) return false;
@@ -89,6 +89,8 @@ bool EffectCore::prepareShader(std::string fragmentSource, double period) {
   for (uint32_t i = 0; i < program.namedUniformCount; ++i) {
     namedLocations[i] = shader.UniformLocation(program.namedUniforms[i].name);
   }
+  ReleasePasses();
+  PreparePasses();
   shader.Unbind();
   phasePeriod = period;
 
@@ -102,6 +104,7 @@ bool EffectCore::prepareShader(std::string fragmentSource, double period) {
 }
 
 void EffectCore::Stop() {
+  ReleasePasses();
   if (shaderReady) shader.Unbind();
   shader.ReleaseObjects();
   if (copyFramebuffer != 0) extensions.glDeleteFramebuffersEXT(1, &copyFramebuffer);

@@ -107,6 +107,18 @@ void APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   if (!Gl().Quiet()) Gl().Record("glViewport", {x, y, width, height});
 }
 
+void APIENTRY glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  if (!Gl().Quiet()) Gl().Record("glClearColor", {red, green, blue, alpha});
+}
+
+void APIENTRY glClear(GLbitfield mask) {
+  if (!Gl().Quiet()) Gl().Record("glClear", {mask});
+}
+
+void APIENTRY glPixelStorei(GLenum pname, GLint param) {
+  if (!Gl().Quiet()) Gl().Record("glPixelStorei", {pname, param});
+}
+
 }  // extern "C"
 
 #if defined(_WIN32)
@@ -137,4 +149,7 @@ RECORDING_IMPORT(glTexCoord2f, 8)
 RECORDING_IMPORT(glVertex2f, 8)
 RECORDING_IMPORT(glEnd, 0)
 RECORDING_IMPORT(glViewport, 16)
+RECORDING_IMPORT(glClearColor, 16)
+RECORDING_IMPORT(glClear, 4)
+RECORDING_IMPORT(glPixelStorei, 8)
 #endif

@@ -79,3 +79,10 @@ FreeFrameEffect* FreeFrameEffect::FromInstance(FFInstanceID id) {
   // The entry point's identifiers are the addresses of the objects it made.
   return dynamic_cast<FreeFrameEffect*>(reinterpret_cast<CFreeFrameGLPlugin*>(id));
 }
+
+const char* FreeFrameEffect::FormatParameter(uint32_t index) {
+  if (parameterSource == this && state->DisplayText(index, &displayText)) {
+    return displayText.c_str();
+  }
+  return CFreeFrameGLPlugin::FormatParameter(index);
+}

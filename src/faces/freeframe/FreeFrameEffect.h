@@ -30,6 +30,8 @@ class FreeFrameEffect : public CFreeFrameGLPlugin {
   int32_t DrawFrame(const ProcessFrameRecord* frame) override;
   int32_t SetParameterFloat(uint32_t index, float value) override;
   float GetParameterFloat(uint32_t index) override;
+  // A choice's label where the plugin names its values, else the number as the base shows it.
+  const char* FormatParameter(uint32_t index) override;
 
   // The way tests, tools and fuzzers reach the core: a copy of its state, a program in place
   // of the declared one (as StartGL prepares that; needs a started instance and its context
@@ -51,4 +53,5 @@ class FreeFrameEffect : public CFreeFrameGLPlugin {
   SystemTime systemTime;
   EffectCore core;
   std::unique_ptr<EffectState> state;
+  std::string displayText;  // the last label FormatParameter answered
 };

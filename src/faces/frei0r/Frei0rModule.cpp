@@ -9,6 +9,7 @@ extern "C" {
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/EffectDeclaration.h"
 #include "faces/frei0r/Frei0rInstance.h"
@@ -38,6 +39,54 @@ void SayOnce(const std::string& why) {
   if (said.exchange(true)) return;
   std::fprintf(stderr, "%s (frei0r): cannot draw: %s\n", PluginDeclaration().moduleName,
                why.c_str());
+}
+
+// One frei0r parameter: a declared parameter, or the sliders of a colour or a point, which frei0r
+// hosts show as one control (a colour's alpha stays a slider of its own).
+struct Frei0rParameter {
+  int type;
+  uint32_t first;  // the declared parameter it starts at
+  std::string name;
+  const char* explanation;
+};
+
+std::string WithoutSuffix(const char* name) {
+  const std::string text = name;
+  return text.size() > 2 ? text.substr(0, text.size() - 2) : text;
+}
+
+const std::vector<Frei0rParameter>& Frei0rParameters() {
+  static const std::vector<Frei0rParameter> parameters = [] {
+    std::vector<Frei0rParameter> made;
+    const EffectDeclaration& declared = PluginDeclaration();
+    const uint32_t count = declared.ParameterCount();
+    const auto groupAt = [&](uint32_t index) {
+      return index < count ? declared.Parameter(index).group : ParameterGroup::None;
+    };
+    for (uint32_t i = 0; i < count;) {
+      const ParameterDeclaration p = declared.Parameter(i);
+      if (p.group == ParameterGroup::ColorRed && groupAt(i + 1) == ParameterGroup::ColorGreen &&
+          groupAt(i + 2) == ParameterGroup::ColorBlue) {
+        made.push_back({F0R_PARAM_COLOR, i, WithoutSuffix(p.name), p.explanation});
+        i += 3;
+      } else if (p.group == ParameterGroup::PointX && groupAt(i + 1) == ParameterGroup::PointY) {
+        made.push_back({F0R_PARAM_POSITION, i, WithoutSuffix(p.name), p.explanation});
+        i += 2;
+      } else {
+        made.push_back({p.kind == ParameterKind::Switch ? F0R_PARAM_BOOL : F0R_PARAM_DOUBLE, i,
+                        p.name, p.explanation});
+        i += 1;
+      }
+    }
+    return made;
+  }();
+  return parameters;
+}
+
+const Frei0rParameter* Frei0rParameterAt(int index) {
+  const std::vector<Frei0rParameter>& parameters = Frei0rParameters();
+  if (index < 0 || static_cast<size_t>(index) >= parameters.size()) return nullptr;
+  return &parameters[static_cast<size_t>(index)];
 }
 
 int PluginType(const EffectDeclaration& declared) {
@@ -71,19 +120,23 @@ VANTOREL_FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   info->frei0r_version = FREI0R_MAJOR_VERSION;
   info->major_version = static_cast<int>(declared.versionMajor);
   info->minor_version = static_cast<int>(declared.versionMinor);
-  info->num_params = static_cast<int>(declared.ParameterCount());
+  try {
+    info->num_params = static_cast<int>(Frei0rParameters().size());
+  } catch (...) {
+    info->num_params = 0;
+  }
   info->explanation = declared.description;
 }
 
 VANTOREL_FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
-  const EffectDeclaration& declared = PluginDeclaration();
-  if (info == nullptr || index < 0 || static_cast<uint32_t>(index) >= declared.ParameterCount()) {
-    return;
+  try {
+    const Frei0rParameter* p = Frei0rParameterAt(index);
+    if (info == nullptr || p == nullptr) return;
+    info->name = p->name.c_str();
+    info->type = p->type;
+    info->explanation = p->explanation;
+  } catch (...) {
   }
-  const ParameterDeclaration p = declared.Parameter(static_cast<uint32_t>(index));
-  info->name = p.name;
-  info->type = p.kind == ParameterKind::Switch ? F0R_PARAM_BOOL : F0R_PARAM_DOUBLE;
-  info->explanation = p.explanation;
 }
 
 VANTOREL_FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
@@ -116,8 +169,20 @@ VANTOREL_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_par
   auto* made = static_cast<Instance*>(instance);
   if (made == nullptr || param == nullptr) return;
   try {
-    // Doubles and switches alike arrive as a double.
-    made->effect.SetParameter(index, *static_cast<const double*>(param));
+    const Frei0rParameter* p = Frei0rParameterAt(index);
+    if (p == nullptr) return;
+    if (p->type == F0R_PARAM_COLOR) {
+      const auto* colour = static_cast<const f0r_param_color_t*>(param);
+      const float channels[3] = {colour->r, colour->g, colour->b};
+      for (int c = 0; c < 3; ++c) made->effect.SetParameter(static_cast<int>(p->first) + c, channels[c]);
+    } else if (p->type == F0R_PARAM_POSITION) {
+      const auto* position = static_cast<const f0r_param_position_t*>(param);
+      made->effect.SetParameter(static_cast<int>(p->first), position->x);
+      made->effect.SetParameter(static_cast<int>(p->first) + 1, position->y);
+    } else {
+      // Doubles and switches alike arrive as a double.
+      made->effect.SetParameter(static_cast<int>(p->first), *static_cast<const double*>(param));
+    }
   } catch (...) {
   }
 }
@@ -127,7 +192,21 @@ VANTOREL_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_par
   auto* made = static_cast<Instance*>(instance);
   if (made == nullptr || param == nullptr) return;
   try {
-    *static_cast<double*>(param) = made->effect.GetParameter(index);
+    const Frei0rParameter* p = Frei0rParameterAt(index);
+    if (p == nullptr) return;
+    const int first = static_cast<int>(p->first);
+    if (p->type == F0R_PARAM_COLOR) {
+      auto* colour = static_cast<f0r_param_color_t*>(param);
+      colour->r = static_cast<float>(made->effect.GetParameter(first));
+      colour->g = static_cast<float>(made->effect.GetParameter(first + 1));
+      colour->b = static_cast<float>(made->effect.GetParameter(first + 2));
+    } else if (p->type == F0R_PARAM_POSITION) {
+      auto* position = static_cast<f0r_param_position_t*>(param);
+      position->x = made->effect.GetParameter(first);
+      position->y = made->effect.GetParameter(first + 1);
+    } else {
+      *static_cast<double*>(param) = made->effect.GetParameter(first);
+    }
   } catch (...) {
   }
 }
