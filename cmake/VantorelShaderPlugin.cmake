@@ -257,6 +257,9 @@ function(_vantorel_kit_isf_plugin target kit)
   _vantorel_kit_make_modules(${target} "${kit}" "${formats}" "${module_name}" "${type}" "${inputs}"
     "${generated}/Registration.cpp" "${generated}/ShaderText.cpp" "${generated}/VertexText.cpp")
   _vantorel_kit_claim_id(${target} "${id}")
+  if(COMMAND vantorel_check_shader)
+    vantorel_check_shader(${target} "${file}")
+  endif()
 endfunction()
 
 # The JSON header of an ISF file, its first line in the file, or why there is none.

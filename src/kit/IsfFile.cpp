@@ -374,13 +374,23 @@ std::string IsfRefusal(const IsfFile& file) {
   return "";
 }
 
-std::string IsfFragmentProgram(const IsfFile& file) {
-  std::string body = file.body;
-  const std::string version = TakeVersion(&body);
-  return version + Declarations(file) + RewriteImageCalls(body);
+namespace {
+
+int CountLines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody) {
+}  // namespace
+
+std::string IsfFragmentProgram(const IsfFile& file, int* linesBefore) {
+  std::string body = file.body;
+  const std::string prefix = TakeVersion(&body) + Declarations(file);
+  if (linesBefore != nullptr) *linesBefore = CountLines(prefix);
+  return prefix + RewriteImageCalls(body);
+}
+
+std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody,
+                             int* linesBefore) {
   std::string body = vertexBody;
   const std::string version = TakeVersion(&body);
   std::string text = version + Declarations(file);
@@ -390,6 +400,7 @@ std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody)
       "  isf_FragNormCoord = gl_MultiTexCoord0.xy;\n"
       "}\n"
       "#define vv_vertShaderInit isf_vertShaderInit\n";
+  if (linesBefore != nullptr) *linesBefore = CountLines(text);
   if (Trimmed(body).empty()) {
     text += "void main(void) { isf_vertShaderInit(); }\n";
   } else {

@@ -54,5 +54,7 @@ std::string IsfRefusal(const IsfFile& file);
 
 // The complete fragment and vertex programs: ISF's declarations, then the body with the image
 // functions spelled out; vertexBody is the .vs file's text, or "" for ISF's own.
-std::string IsfFragmentProgram(const IsfFile& file);
-std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody);
+// *linesBefore, when given, receives how many lines come before the body's first line.
+std::string IsfFragmentProgram(const IsfFile& file, int* linesBefore = nullptr);
+std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody,
+                             int* linesBefore = nullptr);

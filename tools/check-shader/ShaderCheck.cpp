@@ -14,6 +14,7 @@
 #include "DriverCompile.h"
 #include "Glslang.h"
 #include "Hints.h"
+#include "IsfCheck.h"
 #include "SourcePlace.h"
 #include "VantorelVersion.h"
 #include "core/SourceCompletion.h"
@@ -171,6 +172,8 @@ CheckStatus RunShaderCheck(const CheckOptions& options) {
               "a zero byte: the plugin would see the text only up to it");
     return kShaderRejected;
   }
+
+  if (IsIsfFile(options.shader, source)) return RunIsfCheck(options, source, name);
 
   const CompletedSource completed = CompleteFragmentSource(source);
   const SourceLines lines(source, completed);

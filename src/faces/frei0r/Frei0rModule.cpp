@@ -193,7 +193,11 @@ VANTOREL_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_par
   if (made == nullptr || param == nullptr) return;
   try {
     const Frei0rParameter* p = Frei0rParameterAt(index);
-    if (p == nullptr) return;
+    if (p == nullptr) {
+      // An index the plugin never declared reads as a double 0, as any other number would.
+      *static_cast<double*>(param) = 0.0;
+      return;
+    }
     const int first = static_cast<int>(p->first);
     if (p->type == F0R_PARAM_COLOR) {
       auto* colour = static_cast<f0r_param_color_t*>(param);

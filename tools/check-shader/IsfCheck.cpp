@@ -1,0 +1,105 @@
+#include "IsfCheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "CompilerLog.h"
+#include "DriverCompile.h"
+#include "kit/IsfFile.h"
+#include "vantorel/host/EglHost.h"
+
+namespace {
+
+constexpr char kTool[] = "vantorel-check-shader";
+
+// Prints a log's messages at the file's lines: compiled line minus what was put before the body,
+// plus the line the body starts on.
+bool PrintLog(const std::string& log, const std::string& name, int linesBefore, int bodyLine,
+              const char* step) {
+  bool any = false;
+  for (const CompilerMessage& message : ParseCompilerLog(log)) {
+    any = true;
+    std::string where = name;
+    const int line = message.line - linesBefore + bodyLine - 1;
+    if (message.line > 0 && line >= 1) {
+      where += ":" + std::to_string(line);
+      if (message.column > 0) where += ":" + std::to_string(message.column);
+    } else if (message.line > 0) {
+      where += " (in what the plugin adds)";
+    }
+    std::fprintf(stderr, "%s: %s%s\n", where.c_str(), step, message.Text().c_str());
+  }
+  return any;
+}
+
+}  // namespace
+
+bool IsIsfFile(const std::string& path, const std::string& text) {
+  const bool named = path.size() > 3 && path.compare(path.size() - 3, 3, ".fs") == 0;
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return named || (first != std::string::npos && text.compare(first, 3, "/*{") == 0);
+}
+
+CheckStatus RunIsfCheck(const CheckOptions& options, const std::string& text,
+                        const std::string& name) {
+  IsfFile file;
+  std::string error;
+  if (!ParseIsf(text, &file, &error)) {
+    // "line N: what" becomes "name:N: error: what".
+    if (error.rfind("line ", 0) == 0) {
+      const size_t colon = error.find(':');
+      std::fprintf(stderr, "%s:%s: error:%s\n", name.c_str(), error.substr(5, colon - 5).c_str(),
+                   error.substr(colon + 1).c_str());
+    } else {
+      std::fprintf(stderr, "%s: error: %s\n", name.c_str(), error.c_str());
+    }
+    return kShaderRejected;
+  }
+  const std::string refusal = IsfRefusal(file);
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "%s: error: %s\n", name.c_str(), refusal.c_str());
+    return kShaderRejected;
+  }
+  // A vertex program of the same name beside the file.
+  std::string vertexName = options.shader.substr(0, options.shader.size() - 3) + ".vs";
+  std::string vertexBody;
+  if (std::ifstream in{vertexName, std::ios::binary}) {
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    vertexBody = bytes.str();
+  } else {
+    vertexName.clear();
+  }
+  int fragmentBefore = 0;
+  int vertexBefore = 0;
+  const std::string fragment = IsfFragmentProgram(file, &fragmentBefore);
+  const std::string vertex = IsfVertexProgram(file, vertexBody, &vertexBefore);
+
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+  vantorel::host::EglHost host(1, 1, vantorel::host::EglPlatform::Surfaceless);
+  if (!host.Ready()) {
+    std::fprintf(stderr, "%s: making a headless OpenGL context: %s\n", kTool, host.Error().c_str());
+    return kCheckNotRun;
+  }
+  DriverResult driver;
+  if (!CompileOnDriver(host, vertex.c_str(), fragment.c_str(), &driver, &error)) {
+    std::fprintf(stderr, "%s: compiling: %s\n", kTool, error.c_str());
+    return kCheckNotRun;
+  }
+  const std::string shownVertex = vertexName.empty() ? name + " (ISF's vertex program)" : vertexName;
+  PrintLog(driver.vertexLog, shownVertex, vertexBefore, 1, "");
+  PrintLog(driver.fragmentLog, name, fragmentBefore, file.bodyLine, "");
+  PrintLog(driver.linkLog, name, fragmentBefore, file.bodyLine, "linking: ");
+  const bool passed = driver.vertexCompiled && driver.fragmentCompiled && driver.linked;
+  if (!passed) return kShaderRejected;
+  if (!options.stamp.empty()) {
+    std::FILE* stamp = std::fopen(options.stamp.c_str(), "w");
+    if (stamp == nullptr || std::fputs("checked\n", stamp) < 0 || std::fclose(stamp) != 0) {
+      std::fprintf(stderr, "%s: writing %s failed\n", kTool, options.stamp.c_str());
+      return kCheckNotRun;
+    }
+  }
+  return kCheckPassed;
+}
