@@ -93,6 +93,11 @@ bool LooksLikePng(const std::string& bytes) {
 bool ReadPngText(const std::string& path, const std::string& keyword, std::string* text) {
   ClosingFile file{fopen(path.c_str(), "rb")};
   if (file.stream == nullptr) throw ToolError("reading PNG", path + ": cannot open");
+  return ReadPngText(file.stream, path, keyword, text);
+}
+
+bool ReadPngText(FILE* stream, const std::string& path, const std::string& keyword,
+                 std::string* text) {
   PngErrorText error;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (png == nullptr) throw ToolError("reading PNG", path + ": libpng could not start");
@@ -100,7 +105,7 @@ bool ReadPngText(const std::string& path, const std::string& keyword, std::strin
   png_infop end = png_create_info_struct(png);
   bool found = false;
   bool readable = info != nullptr && end != nullptr;
-  const size_t rowBytes = readable ? ReadHeader(png, info, file.stream) : 0;
+  const size_t rowBytes = readable ? ReadHeader(png, info, stream) : 0;
   readable = rowBytes > 0;
   if (readable) found = FindText(png, info, keyword, text);
   if (readable && !found) {
