@@ -15,14 +15,14 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
 fi
 
 cmake --preset fuzz || { echo "fuzz: configure failed" >&2; exit 1; }
-cmake --build --preset fuzz -j "$jobs" --target plugmain_fuzzer frame_fuzzer ||
+cmake --build --preset fuzz -j "$jobs" --target plugmain_fuzzer frame_fuzzer preset_fuzzer ||
   { echo "fuzz: build failed" >&2; exit 1; }
 
 . tests/sanitizers/env.sh
 artifacts=build/fuzz/artifacts
 mkdir -p "$artifacts"
 status=0
-for target in plugmain frame; do
+for target in plugmain frame preset; do
   work=build/fuzz/corpus/$target
   mkdir -p "$work"
   echo "fuzz: $target for $seconds s"
