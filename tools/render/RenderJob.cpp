@@ -29,7 +29,8 @@ namespace {
 using vantorel::host::EglHost;
 using vantorel::host::EglPlatform;
 
-std::atomic<bool> stopRequested{false};
+// The exit status a stop request asked for; 0: none.
+std::atomic<int> stopStatus{0};
 
 // Pixel buffers between drawing and reading: three frames in flight.
 constexpr size_t kReadbackRing = 4;
@@ -132,7 +133,7 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
   for (uint32_t frame = 0; frame < format.frameCount; ++frame) {
     InterruptForTests(frame);
     // Ctrl-C: the frames drawn so far are finished into the output.
-    if (stopRequested.load()) {
+    if (stopStatus.load() != 0) {
       result.interrupted = true;
       break;
     }
@@ -254,8 +255,9 @@ std::unique_ptr<FrameSink> AddFilters(std::unique_ptr<FrameSink> sink, const Ren
 
 }  // namespace
 
-void RequestStop() {
-  stopRequested.store(true);
+void RequestStop(int exitStatus) {
+  int none = 0;
+  stopStatus.compare_exchange_strong(none, exitStatus);
 }
 
 int RunRender(const RenderOptions& given) {
@@ -328,7 +330,7 @@ int RunRender(const RenderOptions& given) {
       fprintf(stderr, "vantorel-render: interrupted: %s holds the first %u frame%s\n", where, kept,
               kept == 1 ? "" : "s");
     }
-    return 130;
+    return stopStatus.load();
   }
   if (!options.quiet) {
     const std::string kind =
