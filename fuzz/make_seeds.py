@@ -200,6 +200,12 @@ def png_with_text(text, keyword=b"Vantorel Preset", after_pixels=False, compress
     return b"\x89PNG\r\n\x1a\n" + header + middle + png_chunk(b"IEND", b"")
 
 
+def huge_declared_chunk(picture):
+    """The picture with its text chunk's length field (after the 33 bytes of signature and
+    header) raised to 0x25000087."""
+    return picture[:33] + struct.pack(">I", 0x25000087) + picture[37:]
+
+
 def preset_seeds():
     """Presets from the tests: accepted ones, each kind of refusal, and pictures carrying them."""
     look = (b"# Vantorel1 look; load with --preset FILE\n[QTRV]\nSpeed=0.25\n"
@@ -217,6 +223,8 @@ def preset_seeds():
         "picture_text_after_pixels": png_with_text(look, after_pixels=True),
         "picture_compressed_text": png_with_text(look, compressed=True),
         "picture_other_keyword": png_with_text(look, keyword=b"Comment"),
+        # A text chunk that declares 620 MB and holds a few bytes: read without allocating that.
+        "picture_text_declares_too_much": huge_declared_chunk(png_with_text(look, compressed=True)),
     }
     return seeds
 

@@ -205,6 +205,28 @@ TEST(PngTextTest, ChunkRoundTripsAndIsOptional) {
   }
 }
 
+TEST(PngTextTest, AChunkLongerThanTheFileIsRefusedBeforeItIsAllocated) {
+  // The fuzzer's find: a 60-byte picture whose text chunk declares 620 MB, which libpng would
+  // allocate before finding the bytes missing.
+  ScratchFolder scratch;
+  const uint8_t pixels[2 * 2 * 4] = {};
+  SavePng(scratch.File("look.png"), 2, 2, pixels, PngText{kPresetPngKeyword, "[QTRV]\n"});
+  std::string bytes = ReadWholeFile(scratch.File("look.png"));
+  // The first chunk after the header (8 bytes of signature, 25 of IHDR) is the text.
+  ASSERT_EQ(bytes.substr(37, 4), "iTXt");
+  bytes.replace(33, 4, std::string("\x25\x00\x00\x87", 4));
+  WriteFile(scratch.File("damaged.png"), bytes);
+  std::string read;
+  try {
+    ReadPngText(scratch.File("damaged.png"), kPresetPngKeyword, &read);
+    ADD_FAILURE() << "a damaged picture was read";
+  } catch (const ToolError& error) {
+    EXPECT_NE(std::string(error.what()).find("its iTXt chunk declares 620757127 bytes"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 TEST(NumberedFileTest, NumbersFollowTheHighestAndNeverReplace) {
   ScratchFolder scratch;
   for (const char* name :
