@@ -64,7 +64,7 @@ TEST_F(RenderErrorTest, BadPluginFiles) {
        "loading plugin: " NO_ENTRY_POINT ": has no plugMain entry point"},
       {"name of no installed plugin",
        {"--plugin", "NoSuchPlugin", "-o", "@/a.png"},
-       "finding the plugin: no plugin 'NoSuchPlugin' here or in any of "},
+       "finding the plugin: no plugin 'NoSuchPlugin' in any of "},
   };
   for (const Case& c : kCases) Check(c);
 }

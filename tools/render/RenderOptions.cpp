@@ -57,9 +57,11 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-render " VANTOREL_VERSION);
   app.add_option("--plugin", options->pluginPath,
-                 "Plugin module to load: a path, or the name of an installed plugin "
-                 "(NAME or NAME.so beside the program or in ../lib/freeframe); default: "
-                 "Vantorel.so there or in the build tree");
+                 "Plugin module to load: a path, or the name of an installed plugin (NAME or "
+                 "NAME.so, case ignored) looked for in $VANTOREL_PLUGIN_PATH (folders "
+                 "separated by ':'), beside the program, in its ../lib/freeframe, "
+                 "~/.local/lib/freeframe, /usr/local/lib/freeframe and /usr/lib/freeframe; "
+                 "default: Vantorel.so there");
   app.add_option("--size", options->size, "Picture size as WxH");
   auto* frames = app.add_option("--frames", options->frames, "Number of frames")
                      ->check(CLI::Range(1u, 10000000u));
@@ -148,7 +150,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "  vantorel-render --duration 4 --loop-crossfade 1 --codec hap -o loop.mov\n"
       "  vantorel-render --fps 30000/1001 --start-frame 300 --frames 300 -o out_%05d.png\n"
       "  vantorel-render --preset vantorel-view-1.png --size 1920x1080 -o look.png\n"
-      "  vantorel-render --plugin Mixer.so --input a.png --input clip.mp4 --duration 5 -o "
+      "  vantorel-render --plugin VantorelMixer --input a.png --input clip.mp4 --duration 5 -o "
       "mix.mp4\n"
       "  vantorel-render --frames 150 -o - --format y4m | ffplay -");
   try {
