@@ -253,6 +253,13 @@ std::unique_ptr<FrameSink> AddFilters(std::unique_ptr<FrameSink> sink, const Ren
   return sink;
 }
 
+// An effect's picture is the size of its first input unless --size says otherwise.
+Size OutputSize(const RenderOptions& options, const InputReaders& inputs) {
+  if (!options.size.empty()) return ParseSize(options.size);
+  if (!inputs.empty()) return Size{inputs.front()->width(), inputs.front()->height()};
+  return Size{640, 360};
+}
+
 }  // namespace
 
 void RequestStop(int exitStatus) {
@@ -272,6 +279,11 @@ int RunRender(const RenderOptions& given) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
   plugin.CheckInputCount(options.inputs.size());
+  if (!options.inputs.empty() && plugin.identity().pluginType == 1) {
+    Warn(options, options.pluginPath +
+                      " is a source: it makes its own picture and draws no input; --input is "
+                      "handed to it all the same");
+  }
   const std::vector<ParameterAssignment> assignments = ResolveAssignments(&options, plugin);
   WarnAboutValues(options, plugin, assignments);
   // A preset's moment is where the render starts unless the command line says otherwise.
@@ -282,7 +294,10 @@ int RunRender(const RenderOptions& given) {
     options.startNs = std::llround(*options.presetStart * static_cast<double>(kNsPerSecond));
     options.Timeline().CheckReaches(options.FrameCount() - 1);
   }
-  const Size size = ParseSize(options.size);
+  // Opened before the output, so that an unreadable input leaves no file behind, and before the
+  // size is settled, which an effect takes from its first input.
+  InputReaders inputs = OpenInputs(options.inputs);
+  const Size size = OutputSize(options, inputs);
   FrameFormat format;
   format.width = size.width;
   format.height = size.height;
@@ -309,8 +324,6 @@ int RunRender(const RenderOptions& given) {
   plan.preset = options.preset;
   WarnAboutOutput(options, plan, format);
 
-  // Opened before the output, so that an unreadable input leaves no file behind.
-  InputReaders inputs = OpenInputs(options.inputs);
   const FrameFormat drawing = DrawingFormat(options, format);
   std::unique_ptr<FrameSink> sink = AddFilters(MakeSink(plan, format, stdout), options, format);
   const auto outputFrames = [&options, &format](uint32_t drawn) {

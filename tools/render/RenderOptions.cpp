@@ -62,7 +62,9 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
                  "separated by ':'), beside the program, in its ../lib/freeframe, "
                  "~/.local/lib/freeframe, /usr/local/lib/freeframe and /usr/lib/freeframe; "
                  "default: Vantorel.so there");
-  app.add_option("--size", options->size, "Picture size as WxH");
+  app.add_option("--size", options->size,
+                 "Picture size as WxH; default: the first --input's size, else 640x360")
+      ->default_str("");
   auto* frames = app.add_option("--frames", options->frames, "Number of frames")
                      ->check(CLI::Range(1u, 10000000u));
   auto* duration = app.add_option("--duration", options->duration, "Length in seconds")

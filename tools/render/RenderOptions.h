@@ -12,7 +12,7 @@ namespace vtool {
 
 struct RenderOptions {
   std::string pluginPath;
-  std::string size = "640x360";
+  std::string size;  // empty: the first input's size, or 640x360 without inputs
   uint32_t frames = 0;    // 0: not given
   double duration = 0.0;  // 0: not given
   Rational fps;
