@@ -86,6 +86,55 @@ TEST(RenderVideoTest, EachContainerHoldsTheRateFramesAndGreyLevels) {
   }
 }
 
+TEST(RenderVideoTest, WithoutALengthAClipRunsTenSecondsAndSaysSo) {
+  struct Case {
+    const char* file;
+    const char* fps;
+    int frames;
+    const char* said;  // the first line on stderr; "" for none
+  };
+  const Case kCases[] = {
+      {"a.mp4", "2", 20,
+       "vantorel-render: rendering 10 s (20 frames at 2 fps), as no --frames "
+       "or --duration was given\n"},
+      {"a.gif", "1", 10, "vantorel-render: rendering 10 s (10 frames at 1 fps)"},
+      {"a.png", "2", 1, ""},
+  };
+  ScratchFolder scratch;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = scratch.File(c.file);
+    const ToolResult run = RunTool(VANTOREL_RENDER, {"--plugin", FAKE_TIMED_SOURCE, "--size",
+                                                     "16x8", "--fps", c.fps, "-o", path});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    if (*c.said == '\0') {
+      EXPECT_EQ(run.err.find("rendering"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;
+    }
+    EXPECT_NE(run.err.find("wrote " + std::to_string(c.frames) + " frame"), std::string::npos)
+        << run.err;
+  }
+  DecodedVideo video;
+  std::string error;
+  ASSERT_TRUE(DecodeVideo(scratch.File("a.mp4"), &video, &error)) << error;
+  EXPECT_EQ(video.luma.size(), 20u);
+}
+
+TEST(RenderVideoTest, NtscDecimalsWriteTheExactRate) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("ntsc.mp4");
+  const ToolResult run =
+      RunTool(VANTOREL_RENDER, {"--plugin", FAKE_GREY_RAMP, "--quiet", "--size", "16x8", "--frames",
+                                "3", "--fps", "29.97", "-o", path});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  DecodedVideo video;
+  std::string error;
+  ASSERT_TRUE(DecodeVideo(path, &video, &error)) << error;
+  EXPECT_EQ(video.rateNum, 30000);
+  EXPECT_EQ(video.rateDen, 1001);
+}
+
 TEST(RenderVideoTest, IdenticalRunsWriteIdenticalFiles) {
   // Matroska and WebM took random IDs; every container named the library's version.
   struct Container {

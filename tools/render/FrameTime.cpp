@@ -125,6 +125,13 @@ Rational ParseRate(const std::string& text) {
   num /= common;
   den /= common;
   if (num > kMaxTerm || den > kMaxTerm) throw bad("has terms above 2^31 - 1");
+  // The NTSC rates as video people type them mean the exact rates, which no decimal is.
+  if (decimals > 0) {
+    for (const int64_t base : {24, 30, 60, 120}) {
+      // base * 1000/1001 to three decimals is base * 0.999: 29.97 for 30.
+      if (num * 1000 == base * 999 * den) return Rational{base * 1000, 1001};
+    }
+  }
   if (num * 100 < den || num > 1000 * den) throw bad("is outside 0.01 to 1000 frames per second");
   return Rational{num, den};
 }

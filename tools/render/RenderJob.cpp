@@ -323,6 +323,12 @@ int RunRender(const RenderOptions& given) {
   plan.crf = options.crf;
   plan.preset = options.preset;
   WarnAboutOutput(options, plan, format);
+  if (options.durationDefaulted && !options.quiet) {
+    fprintf(stderr,
+            "vantorel-render: rendering %g s (%u frames at %g fps), as no --frames or "
+            "--duration was given\n",
+            kDefaultClipSeconds, format.frameCount, format.fps.Value());
+  }
 
   const FrameFormat drawing = DrawingFormat(options, format);
   std::unique_ptr<FrameSink> sink = AddFilters(MakeSink(plan, format, stdout), options, format);

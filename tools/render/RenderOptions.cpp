@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 
+#include "OutputPlan.h"
 #include "PluginLocation.h"
 #include "ToolError.h"
 #include "VantorelVersion.h"
@@ -65,13 +66,17 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.add_option("--size", options->size,
                  "Picture size as WxH; default: the first --input's size, else 640x360")
       ->default_str("");
-  auto* frames = app.add_option("--frames", options->frames, "Number of frames")
+  auto* frames = app.add_option("--frames", options->frames,
+                                "Number of frames; without it or --duration a video or GIF "
+                                "runs 10 seconds, anything else is one frame")
                      ->check(CLI::Range(1u, 10000000u));
   auto* duration = app.add_option("--duration", options->duration, "Length in seconds")
                        ->check(CLI::Range(1e-6, 1e6));
   frames->excludes(duration);
   TimeTexts times;
-  app.add_option("--fps", times.fps, "Frames per second: 30, 29.97, 30000/1001 (0.01 to 1000)");
+  app.add_option("--fps", times.fps,
+                 "Frames per second: 30, 30000/1001, or a decimal; 23.976, 29.97, 59.94 and 119.88 "
+                 "mean 24000/1001, 30000/1001, 60000/1001 and 120000/1001 (0.01 to 1000)");
   auto* start =
       app.add_option("--start", times.start, "Time of the first frame in seconds, e.g. 5 or 2.25");
   auto* startFrame =
@@ -161,6 +166,18 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
     if (error.get_exit_code() == 0) return app.exit(error);
     fprintf(stderr, "vantorel-render: reading options: %s\n", error.what());
     return 2;
+  }
+  // A clip of one frame is never what a video or GIF was asked for.
+  if (options->frames == 0 && options->duration == 0.0 && !options->output.empty()) {
+    try {
+      const OutputKind kind = PlanOutput(options->output, options->format, options->codec).kind;
+      if (kind == OutputKind::kVideo || kind == OutputKind::kGif) {
+        options->duration = kDefaultClipSeconds;
+        options->durationDefaulted = true;
+      }
+    } catch (const ToolError&) {
+      // The run reports what is wrong with the output.
+    }
   }
   try {
     ReadTimeOptions(times, options);
