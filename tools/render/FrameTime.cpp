@@ -140,6 +140,9 @@ int64_t ParseSeconds(const std::string& text) {
   size_t at = 0;
   int64_t whole = 0;
   int decimals = 0;
+  if (!text.empty() && text[0] == '-') {
+    throw ToolError("--start", "\"" + text + "\" is before 0; it must not be negative");
+  }
   if (!ReadDecimal(text, &at, &whole, &decimals) || at != text.size()) {
     throw ToolError("--start", "\"" + text + "\" is not a number of seconds such as 5 or 2.25");
   }

@@ -150,6 +150,8 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "status 128 + the signal's number: 130 for Ctrl-C); the same signal again within 2 s "
       "is the same request, a later one ends at once and leaves no file. A failed write keeps "
       "the whole frames written before it.\n"
+      "Exit status: 0 when the output is written; 1 for any failure, a usage error included; "
+      "128 + N when signal N stopped the run and the output holds the frames drawn.\n"
       "Examples:\n"
       "  vantorel-render --size 1280x720 --duration 5 -o clip.mp4\n"
       "  vantorel-render --size 1920x1080 --start 5 -o still.png\n"
@@ -165,7 +167,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
     fprintf(stderr, "vantorel-render: reading options: %s\n", error.what());
-    return 2;
+    return 1;
   }
   // A clip of one frame is never what a video or GIF was asked for.
   if (options->frames == 0 && options->duration == 0.0 && !options->output.empty()) {
@@ -183,16 +185,16 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
     ReadTimeOptions(times, options);
   } catch (const ToolError& error) {
     fprintf(stderr, "vantorel-render: reading options: %s\n", error.what());
-    return 2;
+    return 1;
   }
   if (!options->list && options->output.empty()) {
     fprintf(stderr, "vantorel-render: reading options: no output; give -o FILE (or --list)\n");
-    return 2;
+    return 1;
   }
   if (options->loopCrossfade > 0.0 && options->CrossfadeFrames() >= options->FrameCount()) {
     fprintf(stderr,
             "vantorel-render: reading options: --loop-crossfade must be shorter than the clip\n");
-    return 2;
+    return 1;
   }
   options->pluginPath = ResolvePlugin("vantorel-render", options->pluginPath);
   if (options->pluginPath.empty()) return 1;

@@ -55,6 +55,7 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
       "the values as a preset), P save a preset, F or F11 fullscreen, H or Tab show/hide the "
       "panel, Space pause, Left/Right step one frame (1/30 s), Q or Esc quit. Screenshots and "
       "presets record the moment as time=SECONDS; a preset with one opens paused there.\n"
+      "Exit status: 0, or 1 for any failure, a usage error included.\n"
       "Examples:\n"
       "  vantorel-view --set Size=0.33 --set \"Linear Scale=1\"\n"
       "  vantorel-view --preset vantorel-view-1.preset\n"
@@ -65,7 +66,7 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
     fprintf(stderr, "vantorel-view: reading options: %s\n", error.what());
-    return 2;
+    return 1;
   }
   options->pluginPath = ResolvePlugin("vantorel-view", options->pluginPath);
   if (options->pluginPath.empty()) return 1;
