@@ -68,6 +68,12 @@ TEST(CheckShaderTest, NamesTheLinesOfTheUsersFile) {
        "  fragColor = vec4(uv, undefinedThing, 1.0);\n}\n",
        1,
        {"plasma.frag:4:", "error:", "undefinedThing"}},
+      {"the column of an indented line counts the indentation",
+       "void mainImage(out vec4 fragColor, in vec2 fragCoord)\n{\n"
+       "        vec2 uv = fragCoord /   iResolutionX.xy;\n"
+       "        fragColor = vec4(uv, 0.0, 1.0);\n}\n",
+       1,
+       {"plasma.frag:3:33: error: `iResolutionX' undeclared"}},
       {"error on line 4 of the plugin's own convention",
        "uniform float time;\nuniform vec2 resolution;\nvoid main() {\n"
        "  gl_FragColor = vec4(undefinedThing);\n}\n",

@@ -83,4 +83,38 @@ TEST(CompilerLogTest, CompletedLinesMapToTheFileOrWhatWasAdded) {
   }
 }
 
+TEST(CompilerLogTest, DriverColumnsCountTheFilesBlanksAndComments) {
+  // Mesa counts columns in its preprocessed text, where each run of blanks and each comment is
+  // one blank.
+  const std::string source =
+      "void mainImage(out vec4 c, in vec2 p) {\n"
+      "        c = vec4(p, 0.0, 1.0) / nothing;\n"
+      "\t\tc = vec4(p,   0.0,\t1.0) * nothing;\n"
+      "    /* note */ c = nothing; // after\n"
+      "c = nothing;\n"
+      "}\n";
+  struct Case {
+    int line;
+    int driverColumn;
+    int fileColumn;
+  };
+  const Case kCases[] = {
+      {2, 1, 1},    // the indentation, as one blank
+      {2, 2, 9},    // 'c' after eight spaces
+      {2, 26, 33},  // 'nothing'
+      {3, 2, 3},    // after two tabs
+      {3, 26, 29},  // 'nothing' after runs of spaces and a tab
+      {4, 2, 16},   // 'c' after the indentation and the comment, one blank together
+      {4, 6, 20},   // 'nothing'
+      {5, 5, 5},    // no blank to collapse
+      {2, 40, 47},  // past the end: moved by the line's whole difference
+      {9, 7, 7},    // no such line: as reported
+  };
+  for (const Case& c : kCases) {
+    const SourceLines lines(source, CompleteFragmentSource(source));
+    EXPECT_EQ(lines.DriverColumnInFile(c.line, c.driverColumn), c.fileColumn)
+        << "line " << c.line << ", driver's column " << c.driverColumn;
+  }
+}
+
 }  // namespace
