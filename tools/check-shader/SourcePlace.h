@@ -24,6 +24,7 @@ class SourceLines {
   bool EndsWithNewline() const { return endsWithNewline_; }
 
  private:
+  int linesKeptFirst_;
   int linesBefore_;
   int mainFirstLine_;
   int fileLines_;
