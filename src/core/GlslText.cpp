@@ -34,15 +34,6 @@ std::string WithoutBlanks(const std::string& text) {
   return kept;
 }
 
-// The first word of text, after blanks.
-std::string FirstWord(const std::string& text) {
-  size_t at = 0;
-  while (at < text.size() && IsBlank(text[at])) ++at;
-  size_t end = at;
-  while (end < text.size() && IsWordChar(text[end])) ++end;
-  return text.substr(at, end - at);
-}
-
 }  // namespace
 
 std::string WithoutComments(const std::string& source) {
@@ -84,17 +75,29 @@ bool DeclaresOrDefines(const std::string& code, const std::string& name) {
   return AnyWord(code, name, [&](size_t at, size_t) {
     const size_t newline = code.rfind('\n', at);
     const size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
-    if (WithoutBlanks(code.substr(lineStart, at - lineStart)) == "#define") return true;
-    const size_t statementStart = code.find_last_of(";{}", at);
-    const size_t from = statementStart == std::string::npos ? 0 : statementStart + 1;
-    // A uniform declaration starts its statement with the word; a directive line before it is
-    // not part of the statement.
-    std::string statement = code.substr(from, at - from);
-    for (size_t hash = statement.find('#'); hash != std::string::npos; hash = statement.find('#')) {
-      const size_t lineEnd = statement.find('\n', hash);
-      statement.erase(hash, lineEnd == std::string::npos ? std::string::npos : lineEnd - hash);
+    const std::string before = WithoutBlanks(code.substr(lineStart, at - lineStart));
+    // On a directive line only "#define name" defines it; "#define T name" uses it.
+    if (!before.empty() && before[0] == '#') return before == "#define";
+    // Outside every function body and bracket the word can only be declared: a uniform, a
+    // constant or a variable of the text's own (GLSL has no global statements).
+    int braces = 0;
+    int brackets = 0;
+    bool lineBlankSoFar = true;
+    bool directive = false;
+    for (size_t i = 0; i < at; ++i) {
+      const char c = code[i];
+      if (c == '\n') {
+        lineBlankSoFar = true;
+        directive = false;
+        continue;
+      }
+      if (c == '#' && lineBlankSoFar) directive = true;
+      if (!IsBlank(c)) lineBlankSoFar = false;
+      if (directive) continue;
+      braces += c == '{' ? 1 : c == '}' ? -1 : 0;
+      brackets += c == '(' ? 1 : c == ')' ? -1 : 0;
     }
-    return FirstWord(statement) == "uniform";
+    return braces == 0 && brackets == 0;
   });
 }
 

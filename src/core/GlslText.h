@@ -13,7 +13,8 @@ bool HasWord(const std::string& code, const std::string& name);
 // Whether code calls (or defines) the function name: the word, then '(' after any blanks.
 bool HasCall(const std::string& code, const std::string& name);
 
-// Whether code declares name as a uniform itself, or #defines it.
+// Whether code declares name itself (a uniform, constant or variable outside every function) or
+// #defines it.
 bool DeclaresOrDefines(const std::string& code, const std::string& name);
 
 struct VersionDirective {
