@@ -104,13 +104,13 @@ bool DeclaresOrDefines(const std::string& code, const std::string& name) {
 VersionDirective LeadingVersion(const std::string& code) {
   size_t at = 0;
   while (at < code.size() && IsBlank(code[at])) ++at;
-  if (at >= code.size() || code[at] != '#') return {0, 0};
+  if (at >= code.size() || code[at] != '#') return {0, 0, false};
   ++at;
   while (at < code.size() && (code[at] == ' ' || code[at] == '\t')) ++at;
   constexpr char kVersion[] = "version";
   constexpr size_t kLength = sizeof(kVersion) - 1;
-  if (code.compare(at, kLength, kVersion) != 0) return {0, 0};
-  if (at + kLength < code.size() && IsWordChar(code[at + kLength])) return {0, 0};
+  if (code.compare(at, kLength, kVersion) != 0) return {0, 0, false};
+  if (at + kLength < code.size() && IsWordChar(code[at + kLength])) return {0, 0, false};
   const int line =
       1 + static_cast<int>(std::count(code.begin(), code.begin() + static_cast<long>(at), '\n'));
   at += kLength;
@@ -120,5 +120,7 @@ VersionDirective LeadingVersion(const std::string& code) {
          number < 100000) {
     number = number * 10 + (code[at++] - '0');
   }
-  return {line, number};
+  const size_t lineEnd = std::min(code.find('\n', at), code.size());
+  // GLSL ES 1.00 names no profile.
+  return {line, number, number == 100 || HasWord(code.substr(at, lineEnd - at), "es")};
 }

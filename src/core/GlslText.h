@@ -20,6 +20,7 @@ bool DeclaresOrDefines(const std::string& code, const std::string& name);
 struct VersionDirective {
   int line;    // 1 = first; 0 when the text does not lead with #version
   int number;  // as written (130, 330, ...); 0 when none or unreadable
+  bool es;     // OpenGL ES GLSL ("#version 300 es", "#version 100")
 };
 
 // The #version line the code (without comments) begins with, as GLSL wants it: before anything

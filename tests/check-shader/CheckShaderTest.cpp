@@ -124,6 +124,11 @@ TEST(CheckShaderTest, NamesTheLinesOfTheUsersFile) {
        1,
        {"plasma.frag:3:",
         "plasma.frag:1: note: the file asks for GLSL 120, which has no texture()"}},
+      {"an OpenGL ES #version",
+       "#version 300 es\nprecision highp float;\n"
+       "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n  fragColor = vec4(1.0);\n}\n",
+       1,
+       {"plasma.frag:1: note: the plugin completes desktop GLSL"}},
       {"#version after code",
        "float level = 0.5;\n#version 130\nvoid mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
        "  fragColor = vec4(level);\n}\n",

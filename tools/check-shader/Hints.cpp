@@ -47,6 +47,13 @@ void VersionHints(const std::string& code, std::vector<Hint>& hints) {
     }
     return;
   }
+  if (leading.es) {
+    hints.push_back({leading.line,
+                     "the plugin completes desktop GLSL, which the OpenGL ES versions are not: "
+                     "remove the line and the plugin picks the version",
+                     true});
+    return;
+  }
   if (leading.number < 130 && NeededGlslVersion(code) >= 130) {
     hints.push_back({leading.line,
                      "the file asks for GLSL " + std::to_string(leading.number) +
