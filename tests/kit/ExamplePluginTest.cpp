@@ -305,8 +305,8 @@ TEST_F(ExamplePluginTest, MixerBlendsItsTwoInputs) {
 }
 
 // The shader-site program: below the middle the input through texture(), textureLod() and
-// texelFetch(); above it (iFrame / 8, iTimeDelta, iTime / 4, iFrameRate / 8). Time runs at one
-// second per second from the instance's start.
+// texelFetch(); above it (iFrame / 8, 0.5 + iTimeDelta / 2, iTime / 4, 0.5 + iFrameRate / 16). Time
+// runs at one second per second from the instance's start.
 TEST_F(ExamplePluginTest, AShaderSiteProgramSamplesItsInputAndCountsItsFrames) {
   Load(SHADER_SITE_PLUGIN);
   AddInput(FirstInput, 128, 64);
@@ -317,10 +317,8 @@ TEST_F(ExamplePluginTest, AShaderSiteProgramSamplesItsInputAndCountsItsFrames) {
     double delta;
   };
   const Case kCases[] = {
-      {"first frame: no step", 0.5, 0, 0.0},
-      {"a quarter second on", 0.75, 1, 0.25},
-      {"half a second on", 1.25, 2, 0.5},
-      {"the same time again", 1.25, 3, 0.0},
+      {"first frame: no step", 0.5, 0, 0.0}, {"a quarter second on", 0.75, 1, 0.25},
+      {"half a second on", 1.25, 2, 0.5},    {"the same time again", 1.25, 3, 0.0},
       {"three quarters on", 2.0, 4, 0.75},
   };
   for (const Case& c : kCases) {
@@ -328,7 +326,8 @@ TEST_F(ExamplePluginTest, AShaderSiteProgramSamplesItsInputAndCountsItsFrames) {
     const double rate = c.delta > 0.0 ? 1.0 / c.delta : 0.0;
     ExpectFrame({}, c.seconds, [&](int x, int y) {
       if ((y + 0.5) / kHeight < 0.5) return FirstInput(x, y);
-      return Rgba{Level(c.frame / 8.0), Level(c.delta), Level(c.seconds / 4.0), Level(rate / 8.0)};
+      return Rgba{Level(c.frame / 8.0), Level(0.5 + 0.5 * c.delta), Level(c.seconds / 4.0),
+                  Level(0.5 + rate / 16.0)};
     });
   }
 }
