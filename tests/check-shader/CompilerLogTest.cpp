@@ -54,6 +54,12 @@ TEST(CompilerLogTest, CompletedLinesMapToTheFileOrWhatWasAdded) {
   const std::string withNewline = "void mainImage(out vec4 c, in vec2 p) {\n  c = x;\n}\n";
   const std::string withoutNewline = "void mainImage(out vec4 c, in vec2 p) {\n  c = x;\n}";
   const std::string own = "uniform float time;\nvoid main() {\n  gl_FragColor = x;\n}\n";
+  // GLSL 1.30's texture(): "#version 130" is added first, 12 lines in all.
+  const std::string site =
+      "void mainImage(out vec4 c, in vec2 p) {\n  c = texture(iChannel0, p);\n}\n";
+  // The author's #version on line 2 stays there; the 11 added lines follow it.
+  const std::string versioned =
+      "// v\n#version 130\nvoid mainImage(out vec4 c, in vec2 p) {\n  c = x;\n}\n";
   struct Case {
     const char* what;
     const std::string& source;
@@ -73,6 +79,18 @@ TEST(CompilerLogTest, CompletedLinesMapToTheFileOrWhatWasAdded) {
       {"own convention: no offset", own, 3, SourceRegion::UserFile, 3},
       {"own convention: the end of the text", own, 5, SourceRegion::UserFile, 4},
       {"no line", own, 0, SourceRegion::Unknown, 0},
+      {"1.30: the added #version", site, 1, SourceRegion::AddedDeclarations, 0},
+      {"1.30: the last added declaration", site, 12, SourceRegion::AddedDeclarations, 0},
+      {"1.30: first line of the file", site, 13, SourceRegion::UserFile, 1},
+      {"1.30: last line of the file", site, 15, SourceRegion::UserFile, 3},
+      {"1.30: the added main", site, 16, SourceRegion::AddedMain, 0},
+      {"the comment before the author's #version", versioned, 1, SourceRegion::UserFile, 1},
+      {"the author's #version", versioned, 2, SourceRegion::UserFile, 2},
+      {"the first declaration after it", versioned, 3, SourceRegion::AddedDeclarations, 0},
+      {"the last declaration after it", versioned, 13, SourceRegion::AddedDeclarations, 0},
+      {"the line after the author's #version", versioned, 14, SourceRegion::UserFile, 3},
+      {"the last line below the author's #version", versioned, 16, SourceRegion::UserFile, 5},
+      {"the main after a versioned file", versioned, 17, SourceRegion::AddedMain, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

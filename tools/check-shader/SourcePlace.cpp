@@ -3,7 +3,8 @@
 #include <algorithm>
 
 SourceLines::SourceLines(const std::string& source, const CompletedSource& completed)
-    : linesBefore_(completed.linesBefore),
+    : linesKeptFirst_(completed.linesKeptFirst),
+      linesBefore_(completed.linesBefore),
       mainFirstLine_(completed.mainFirstLine),
       endsWithNewline_(!source.empty() && source.back() == '\n') {
   const int newlines = static_cast<int>(std::count(source.begin(), source.end(), '\n'));
@@ -49,7 +50,11 @@ int SourceLines::DriverColumnInFile(int line, int driverColumn) const {
 
 SourcePlace SourceLines::PlaceOf(int completedLine) const {
   if (completedLine <= 0) return {SourceRegion::Unknown, 0};
-  if (completedLine <= linesBefore_) return {SourceRegion::AddedDeclarations, 0};
+  // The file's own #version line, and the comments before it, come first.
+  if (completedLine <= linesKeptFirst_) return {SourceRegion::UserFile, completedLine};
+  if (completedLine <= linesKeptFirst_ + linesBefore_) {
+    return {SourceRegion::AddedDeclarations, 0};
+  }
   // Without a final newline the main begins on the file's last line, whose text comes first.
   const bool sharedLine = !endsWithNewline_ && completedLine == mainFirstLine_;
   if (mainFirstLine_ > 0 && completedLine >= mainFirstLine_ && !sharedLine) {

@@ -30,6 +30,7 @@ class SourceLines {
   bool EndsWithNewline() const { return endsWithNewline_; }
 
  private:
+  int linesKeptFirst_;
   int linesBefore_;
   int mainFirstLine_;
   int fileLines_;
