@@ -26,7 +26,8 @@ endif()
 # Uniforms the plugin feeds itself: a parameter may not drive one of them.
 set(_vantorel_kit_reserved texture tex0 tex1 backbuffer bbuff time time2 mouse resolution
   surfaceSize but1 alphaMode inputColour iChannel0 iChannel1 iChannel2 iChannel3 iResolution
-  iMouse iGlobalTime iDate iChannelTime iChannelResolution)
+  iMouse iGlobalTime iDate iChannelTime iChannelResolution iTime iTimeDelta iFrame iFrameRate
+  iSampleRate)
 set(_vantorel_kit_number "^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$")
 # The core copies and binds two inputs.
 set(_vantorel_kit_max_inputs 2)

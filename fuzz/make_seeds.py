@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus: host sessions encoded the way HostSession reads its bytes.
+"""Writes the seed corpus: host sessions encoded the way HostSession reads its bytes, and
+presets as text files and inside pictures.
 
 Usage: fuzz/make_seeds.py [corpus folder]  (default: fuzz/corpus next to this file)
 """
 import os
 import struct
 import sys
+import zlib
 
 # Step opcodes, as HostSession::Step reads them (one byte, modulo 9).
 RAW, INSTANTIATE, DEINSTANTIATE, SET_PARAMETER, FRAME, QUERY, TWEAK, TIME = 0, 1, 2, 3, 4, 6, 7, 8
@@ -181,6 +183,52 @@ def context_seeds():
     return seeds
 
 
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+def png_with_text(text, keyword=b"Vantorel Preset", after_pixels=False, compressed=False):
+    """A 2x2 RGBA picture carrying the text in an iTXt chunk (zTXt when compressed)."""
+    header = png_chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 6, 0, 0, 0))
+    pixels = png_chunk(b"IDAT", zlib.compress(b"".join(b"\0" + b"\x80" * 8 for _ in range(2))))
+    if compressed:
+        chunk = png_chunk(b"zTXt", keyword + b"\0\0" + zlib.compress(text))
+    else:
+        chunk = png_chunk(b"iTXt", keyword + b"\0\0\0\0\0" + text)
+    middle = pixels + chunk if after_pixels else chunk + pixels
+    return b"\x89PNG\r\n\x1a\n" + header + middle + png_chunk(b"IEND", b"")
+
+
+def huge_declared_chunk(picture):
+    """The picture with its text chunk's length field (after the 33 bytes of signature and
+    header) raised to 0x25000087."""
+    return picture[:33] + struct.pack(">I", 0x25000087) + picture[37:]
+
+
+def preset_seeds():
+    """Presets from the tests: accepted ones, each kind of refusal, and pictures carrying them."""
+    look = (b"# Vantorel1 look; load with --preset FILE\n[QTRV]\nSpeed=0.25\n"
+            b"Vortex Speed=0.5\nLinear Scale=1\nCaption=two words\ntime=2.5\n")
+    seeds = {
+        "look": look,
+        "spaced": b"  [QTRV]  \nSpeed = 0.25\n\tLinear Scale\t=\t1 \r\ntime = 0.571741812 \n",
+        "indices": b"# a look\n\n[QTRV]\r\n  # indented\n0=3\n8=1\n11=some text\n",
+        "other_plugin": b"[ABCD]\nSpeed=1\n",
+        "no_section": b"Speed=1\n",
+        "open_section": b"[QTRV\n",
+        "twice": b"[QTRV]\nSpeed=1\n#\nSPEED=0\ntime=1\ntime=2\n",
+        "bad_values": b"[QTRV]\nSpeed=fast\nSize=1e99\ntime=-1\nNothing=1\nSpeed\n",
+        "picture": png_with_text(look),
+        "picture_text_after_pixels": png_with_text(look, after_pixels=True),
+        "picture_compressed_text": png_with_text(look, compressed=True),
+        "picture_other_keyword": png_with_text(look, keyword=b"Comment"),
+        # A text chunk that declares 620 MB and holds a few bytes: read without allocating that.
+        "picture_text_declares_too_much": huge_declared_chunk(png_with_text(look, compressed=True)),
+    }
+    return seeds
+
+
 def write(folder, seeds):
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():
@@ -192,6 +240,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
     write(os.path.join(root, "plugmain"), recording_seeds())
     write(os.path.join(root, "frame"), context_seeds())
+    write(os.path.join(root, "preset"), preset_seeds())
 
 
 if __name__ == "__main__":

@@ -71,6 +71,8 @@ struct EffectInspection {
   float channelTime[4];
   float channelResolution[4][3];
   float mouseVector[4];
+  int32_t framesDrawn;
+  float timeDelta;
   UniformSlots uniforms;
   std::vector<int32_t> namedLocations;  // one per named uniform; -1 where the program has none
   double phasePeriod;
@@ -119,7 +121,8 @@ class EffectCore {
   // Whether the prepared program samples input 0 or 1: the inputs a frame reads.
   bool SamplesInput(uint32_t input) const;
 
-  // Another source of time, started now: time 0 and both phases restart from here.
+  // Another source of time, started now: time 0, both phases and the frame count restart from
+  // here.
   void UseTimeSource(TimeSource& source);
 
   // Redraws one input into copyTexture (made when 0) through framebuffer (made when 0), then
@@ -152,6 +155,7 @@ class EffectCore {
   void ReadViewport();
   void TakeInputs(const FrameRequest& frame, FrameInputs& inputs);
   void AdvancePhases(const PatternValues& values);
+  void StepFrameTime();
   void ReadDate();
   void Upload(const FrameInputs& inputs, const PatternValues& values);
   void UploadNamed(const PatternValues& values);
@@ -175,6 +179,10 @@ class EffectCore {
   float channelResolution[4][3] = {
       {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}};
   float mouseVector[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  // Frames drawn before this one (iFrame), and the clock's step since the last (iTimeDelta): 0
+  // on the first frame and when the time source did not move forwards.
+  int32_t framesDrawn = 0;
+  float timeDelta = 0.0f;
   FFGLExtensionTable extensions;
   FFGLShader shader;
   UniformSlots uniforms = kNoUniforms;
@@ -183,6 +191,4 @@ class EffectCore {
 
   const FragmentProgram program;
   std::unique_ptr<Passes> passes;  // with a multi-pass program, once prepared
-  uint32_t frameIndex = 0;         // frames drawn since the program was prepared
-  double timeDelta = 0.0;          // seconds since the frame before
 };

@@ -25,6 +25,8 @@ EffectInspection EffectCore::Inspect() const {
               seen.channelResolution[i]);
   }
   std::copy(std::begin(mouseVector), std::end(mouseVector), seen.mouseVector);
+  seen.framesDrawn = framesDrawn;
+  seen.timeDelta = timeDelta;
   seen.uniforms = uniforms;
   seen.namedLocations = namedLocations;
   seen.phasePeriod = phasePeriod;

@@ -40,7 +40,12 @@ struct UploadContext {
   float (*channelResolution)[3];  // likewise
   const float* date;
   const float* channelTime;
+  int32_t frame;
+  float timeDelta;
 };
+
+// Shader sites give no audio; a program that asks gets the common rate.
+constexpr float kSampleRate = 44100.0f;
 
 struct UploadRow {
   int32_t UniformSlots::*slot;
@@ -118,9 +123,22 @@ constexpr UploadRow kUploads[] = {
        const float* colour = c.values.inputColour;
        c.gl.glUniform4fARB(location, colour[0], colour[1], colour[2], colour[3]);
      }},
+    {&UniformSlots::iTime,
+     [](GLint location, UploadContext& c) { c.gl.glUniform1fARB(location, c.time); }},
+    {&UniformSlots::timeDelta,
+     [](GLint location, UploadContext& c) { c.gl.glUniform1fARB(location, c.timeDelta); }},
+    {&UniformSlots::frame,
+     [](GLint location, UploadContext& c) { c.gl.glUniform1iARB(location, c.frame); }},
+    {&UniformSlots::frameRate,
+     [](GLint location, UploadContext& c) {
+       // The rate of the last step; 0 while there is none.
+       c.gl.glUniform1fARB(location, c.timeDelta > 0.0f ? 1.0f / c.timeDelta : 0.0f);
+     }},
+    {&UniformSlots::sampleRate,
+     [](GLint location, UploadContext& c) { c.gl.glUniform1fARB(location, kSampleRate); }},
 };
 constexpr size_t kUploadCount = sizeof(kUploads) / sizeof(kUploads[0]);
-static_assert(kUploadCount == 15, "upload rows");
+static_assert(kUploadCount == 20, "upload rows");
 
 // Walks the rows unrolled, so that each row's function is a direct call the compiler inlines.
 template <size_t... Row>
@@ -146,6 +164,7 @@ void EffectCore::Draw(const FrameRequest& frame, const PatternValues& values) {
   FrameInputs inputs;
   TakeInputs(frame, inputs);
   AdvancePhases(values);
+  StepFrameTime();
   ReadDate();
   shader.Bind();
   Upload(inputs, values);
@@ -156,6 +175,8 @@ void EffectCore::Draw(const FrameRequest& frame, const PatternValues& values) {
     Draw(inputs);
   }
   shader.Unbind();
+  // Counts up to the largest int a program can be sent, and stays there.
+  if (framesDrawn < INT32_MAX) ++framesDrawn;
 }
 
 void EffectCore::ReadViewport() {
@@ -218,7 +239,13 @@ void EffectCore::AdvancePhases(const PatternValues& values) {
   time = ReducedPhase(timeAccumulator, phasePeriod);
   time2 = ReducedPhase(time2Accumulator, phasePeriod);
   for (float& value : channelTime) value = time;
-  timeDelta = frameIndex == 0 ? 0.0 : std::max(0.0, clockNow - clockPrevious);
+}
+
+void EffectCore::StepFrameTime() {
+  // A host that renders out of order, or a restarted clock, steps back: no step, not a negative
+  // one.
+  const double step = clockNow - clockPrevious;
+  timeDelta = framesDrawn > 0 && step > 0.0 ? static_cast<float>(step) : 0.0f;
 }
 
 void EffectCore::ReadDate() {
@@ -227,9 +254,11 @@ void EffectCore::ReadDate() {
 
 void EffectCore::Upload(const FrameInputs& inputs, const PatternValues& values) {
   const bool hasInput[2] = {inputs.Has(0), inputs.Has(1)};
-  UploadContext context{
-      extensions,  hasInput,          values, time,       time2, viewportWidth, viewportHeight,
-      mouseVector, channelResolution, date,   channelTime};
+  UploadContext context{extensions,     hasInput,    values,
+                        time,           time2,       viewportWidth,
+                        viewportHeight, mouseVector, channelResolution,
+                        date,           channelTime, framesDrawn,
+                        timeDelta};
   UploadRows(uniforms, context, std::make_index_sequence<kUploadCount>());
 }
 

@@ -128,7 +128,6 @@ bool EffectCore::PreparePasses() {
     made->importedSizes.push_back(shader.UniformLocation(SizeUniform(image.name).c_str()));
   }
   passes = std::move(made);
-  frameIndex = 0;
   return true;
 }
 
@@ -235,10 +234,8 @@ void EffectCore::DrawPasses(const FrameInputs& inputs, GLuint hostFramebuffer,
   }
 
   if (state.time >= 0) extensions.glUniform1fARB(state.time, time);
-  if (state.timeDelta >= 0) extensions.glUniform1fARB(state.timeDelta, static_cast<float>(timeDelta));
-  if (state.frameIndex >= 0) {
-    extensions.glUniform1iARB(state.frameIndex, static_cast<GLint>(frameIndex));
-  }
+  if (state.timeDelta >= 0) extensions.glUniform1fARB(state.timeDelta, timeDelta);
+  if (state.frameIndex >= 0) extensions.glUniform1iARB(state.frameIndex, framesDrawn);
   if (state.date >= 0) {
     extensions.glUniform4fARB(state.date, date[0] + 1900.0f, date[1], date[2], date[3]);
   }
@@ -316,5 +313,4 @@ void EffectCore::DrawPasses(const FrameInputs& inputs, GLuint hostFramebuffer,
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   extensions.glActiveTexture(GL_TEXTURE0);
-  ++frameIndex;
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/EffectCore.h"
+#include "core/GlslText.h"
 #include "core/SourceCompletion.h"
 #include "gl/OpenGL.h"
 
@@ -48,6 +49,16 @@ constexpr LookupRow kLookup[] = {
 };
 static_assert(sizeof(kLookup) / sizeof(kLookup[0]) == 31, "lookup rows");
 
+// Shader sites' names beyond both conventions, asked only of a text that has the word: a
+// program of either convention is prepared with the same calls as ever.
+constexpr LookupRow kSiteLookup[] = {
+    {&UniformSlots::iTime, "iTime"},
+    {&UniformSlots::timeDelta, "iTimeDelta"},
+    {&UniformSlots::frame, "iFrame"},
+    {&UniformSlots::frameRate, "iFrameRate"},
+    {&UniformSlots::sampleRate, "iSampleRate"},
+};
+
 }  // namespace
 
 
@@ -69,9 +80,12 @@ void EffectCore::UseTimeSource(TimeSource& source) {
   clockPrevious = 0.0;
   timeAccumulator = 0.0;
   time2Accumulator = 0.0;
+  framesDrawn = 0;
+  timeDelta = 0.0f;
 }
 
 bool EffectCore::prepareShader(std::string fragmentSource, double period) {
+  const std::string code = WithoutComments(fragmentSource);
   // A program drawn in passes comes complete; the others may follow a convention that leaves out
   // its declarations.
   if (program.multiPass == nullptr) fragmentSource = CompleteFragmentSource(fragmentSource).text;
@@ -84,6 +98,9 @@ bool EffectCore::prepareShader(std::string fragmentSource, double period) {
   uniforms = kNoUniforms;
   for (const LookupRow& row : kLookup) {
     if (uniforms.*row.slot < 0) uniforms.*row.slot = shader.UniformLocation(row.name);
+  }
+  for (const LookupRow& row : kSiteLookup) {
+    if (HasWord(code, row.name)) uniforms.*row.slot = shader.UniformLocation(row.name);
   }
   namedLocations.assign(program.namedUniformCount, -1);
   for (uint32_t i = 0; i < program.namedUniformCount; ++i) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/GlslText.h"
+
 namespace {
 
 // A source with this declaration follows the plugin's own convention and is complete.
@@ -22,6 +24,25 @@ constexpr char kCompatibilityHeader[] =
     "uniform sampler2D iChannel3;\n";
 static_assert(sizeof(kCompatibilityHeader) - 1 == 277, "compatibility header length");
 
+// Uniforms shader sites give beyond the header's; each declared only for a text that uses it
+// and neither declares nor #defines it itself, so older texts are completed as before.
+struct SiteUniform {
+  const char* name;
+  const char* declaration;
+};
+constexpr SiteUniform kSiteUniforms[] = {
+    {"iTime", "uniform float iTime;\n"},
+    {"iTimeDelta", "uniform float iTimeDelta;\n"},
+    {"iFrame", "uniform int iFrame;\n"},
+    {"iFrameRate", "uniform float iFrameRate;\n"},
+    {"iSampleRate", "uniform float iSampleRate;\n"},
+};
+
+// Functions of GLSL 1.30 that shader-site programs sample with.
+constexpr const char* kVersion130Calls[] = {"texture", "textureLod", "texelFetch"};
+
+constexpr char kVersion130Line[] = "#version 130\n";
+
 constexpr char kInputColourDeclaration[] = "uniform vec4 inputColour;\n";
 static_assert(sizeof(kInputColourDeclaration) - 1 == 26, "inputColour declaration length");
 
@@ -35,14 +56,53 @@ int CountLines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+int NeededVersionOfCode(const std::string& code) {
+  for (const char* call : kVersion130Calls) {
+    if (HasCall(code, call)) return 130;
+  }
+  return 110;
+}
+
+// The offset just past the given line (1 = first) of text, its newline included.
+size_t EndOfLine(const std::string& text, int line) {
+  size_t at = 0;
+  for (int i = 0; i < line; ++i) {
+    const size_t newline = text.find('\n', at);
+    if (newline == std::string::npos) return text.size();
+    at = newline + 1;
+  }
+  return at;
+}
+
 }  // namespace
 
-CompletedSource CompleteFragmentSource(const std::string& source) {
-  if (source.find(kTimeMarker) != std::string::npos) return {source, 0, 0};
+int NeededGlslVersion(const std::string& source) {
+  return NeededVersionOfCode(WithoutComments(source));
+}
 
-  CompletedSource completed{std::string(kCompatibilityHeader) + kInputColourDeclaration, 0, 0};
-  completed.linesBefore = CountLines(completed.text);
-  completed.text += source;
+CompletedSource CompleteFragmentSource(const std::string& source) {
+  if (source.find(kTimeMarker) != std::string::npos) return {source, 0, 0, 0};
+
+  const std::string code = WithoutComments(source);
+  const VersionDirective version = LeadingVersion(code);
+
+  // The author's #version stays first; without one, the lowest the text needs.
+  std::string added;
+  if (version.line == 0 && NeededVersionOfCode(code) > 110) added += kVersion130Line;
+  added += kCompatibilityHeader;
+  for (const SiteUniform& uniform : kSiteUniforms) {
+    if (HasWord(code, uniform.name) && !DeclaresOrDefines(code, uniform.name)) {
+      added += uniform.declaration;
+    }
+  }
+  added += kInputColourDeclaration;
+
+  const size_t keptEnd = EndOfLine(source, version.line);
+  std::string kept = source.substr(0, keptEnd);
+  if (!kept.empty() && kept.back() != '\n') kept += '\n';
+
+  CompletedSource completed{kept + added + source.substr(keptEnd), CountLines(added), 0,
+                            version.line};
   if (source.find(kMainImageMarker) != std::string::npos) {
     completed.mainFirstLine = CountLines(completed.text) + 1;
     completed.text += kMainWrapper;

@@ -21,8 +21,14 @@ struct UniformSlots {
   int32_t but1;
   int32_t alphaMode;
   int32_t inputColour;
+  // Shader sites' names beyond the mainImage convention's.
+  int32_t iTime;
+  int32_t timeDelta;
+  int32_t frame;
+  int32_t frameRate;
+  int32_t sampleRate;
 };
 
 // Every slot empty: what a preparation starts its lookups from.
-inline constexpr UniformSlots kNoUniforms{-1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                          -1, -1, -1, -1, -1, -1, -1, -1};
+inline constexpr UniformSlots kNoUniforms{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -14,6 +14,16 @@ namespace {
 
 const std::string kChecker = CHECK_SHADER;
 
+// As shader sites write them: newer names and GLSL 1.30's sampling functions.
+const std::string kShaderSiteProgram =
+    "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+    "  vec2 uv = fragCoord / iResolution.xy;\n"
+    "  vec4 picture = texture(iChannel0, uv) + textureLod(iChannel1, uv, 0.0);\n"
+    "  vec4 texel = texelFetch(iChannel0, ivec2(fragCoord), 0);\n"
+    "  float pulse = 0.5 + 0.5 * sin(iTime + float(iFrame) * iTimeDelta);\n"
+    "  fragColor = vec4(picture.rgb * pulse + texel.rgb * iFrameRate / iSampleRate, 1.0);\n"
+    "}\n";
+
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
@@ -68,6 +78,12 @@ TEST(CheckShaderTest, NamesTheLinesOfTheUsersFile) {
        "  fragColor = vec4(uv, undefinedThing, 1.0);\n}\n",
        1,
        {"plasma.frag:4:", "error:", "undefinedThing"}},
+      {"the column of an indented line counts the indentation",
+       "void mainImage(out vec4 fragColor, in vec2 fragCoord)\n{\n"
+       "        vec2 uv = fragCoord /   iResolutionX.xy;\n"
+       "        fragColor = vec4(uv, 0.0, 1.0);\n}\n",
+       1,
+       {"plasma.frag:3:33: error: `iResolutionX' undeclared"}},
       {"error on line 4 of the plugin's own convention",
        "uniform float time;\nuniform vec2 resolution;\nvoid main() {\n"
        "  gl_FragColor = vec4(undefinedThing);\n}\n",
@@ -79,24 +95,51 @@ TEST(CheckShaderTest, NamesTheLinesOfTheUsersFile) {
        1,
        {"plasma.frag: in the main the plugin adds after the file: error:",
         "declare it as 'void mainImage(out vec4 fragColor, in vec2 fragCoord)'"}},
-      {"iTime, which only other hosts give",
-       "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
-       "  fragColor = vec4(sin(iTime));\n}\n",
-       1,
-       {"plasma.frag:2:",
-        "plasma.frag:2: note: the plugin gives the time in seconds as "
-        "iGlobalTime, not iTime"}},
-      {"iTime declared by the program compiles but never moves",
+      {"a shader-site program: iTime, iFrame, iTimeDelta and texture()", kShaderSiteProgram, 0, {}},
+      {"iTime declared by the program itself is not declared again",
        "uniform float iTime;\nvoid mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
        "  fragColor = vec4(sin(iTime)); // not iFrame\n}\n",
        0,
-       {"plasma.frag:1: warning: the plugin gives the time in seconds as iGlobalTime"},
-       "iFrame"},
-      {"#version before a mainImage program",
+       {}},
+      {"error on line 4 of a program completed as GLSL 1.30",
+       "// rings\nvoid mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+       "  vec4 picture = texture(iChannel0, fragCoord / iResolution.xy);\n"
+       "  fragColor = picture * undefinedThing;\n}\n",
+       1,
+       {"plasma.frag:4:", "undefinedThing"},
+       "plasma.frag:3:"},
+      {"the author's #version stays first",
        "#version 120\nvoid mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
        "  fragColor = vec4(1.0);\n}\n",
+       0,
+       {}},
+      {"error on line 5 below the author's #version on line 2",
+       "// rings\n#version 130\nvoid mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+       "  vec4 picture = texture(iChannel0, fragCoord / iResolution.xy);\n"
+       "  fragColor = picture * undefinedThing;\n}\n",
        1,
-       {"plasma.frag:1:", "plasma.frag:1: note:", "cannot have #version: remove the line"}},
+       {"plasma.frag:5:", "undefinedThing"}},
+      {"an error on the author's #version line itself",
+       "#version 999\nvoid mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+       "  fragColor = vec4(1.0);\n}\n",
+       1,
+       {"plasma.frag:1:", "9.99 is not supported"}},
+      {"texture() under the author's #version 120",
+       "#version 120\nvoid mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+       "  fragColor = texture(iChannel0, fragCoord / iResolution.xy);\n}\n",
+       1,
+       {"plasma.frag:3:",
+        "plasma.frag:1: note: the file asks for GLSL 120, which has no texture()"}},
+      {"an OpenGL ES #version",
+       "#version 300 es\nprecision highp float;\n"
+       "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n  fragColor = vec4(1.0);\n}\n",
+       1,
+       {"plasma.frag:1: note: the plugin completes desktop GLSL"}},
+      {"#version after code",
+       "float level = 0.5;\n#version 130\nvoid mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+       "  fragColor = vec4(level);\n}\n",
+       1,
+       {"plasma.frag:2: note: #version must come first"}},
       {"last line a comment without a newline: the added main is commented out",
        "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n  fragColor = vec4(1.0);\n}"
        " // end",
@@ -112,13 +155,6 @@ TEST(CheckShaderTest, NamesTheLinesOfTheUsersFile) {
        "  gl_FragColor = vec4(time);\n}\n",
        1,
        {"plasma.frag:2:", "plasma.frag:1: note:", "'uniform float time;' written exactly so"}},
-      {"texture() of newer GLSL",
-       "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
-       "  fragColor = texture(iChannel0, fragCoord / iResolution.xy);\n}\n",
-       1,
-       {"plasma.frag:2:",
-        "plasma.frag:2: note: the program is GLSL 1.10, which samples with "
-        "texture2D"}},
       {"empty file", "", 1, {"plasma.frag: error: the file has no program in it"}},
       {"blanks only", " \n\t\n", 1, {"plasma.frag: error: the file has no program in it"}},
       {"a zero byte, where the plugin's text would end",
@@ -242,6 +278,13 @@ TEST(CheckShaderTest, GlslangRejectionsAreWarningsAtTheUsersLines) {
                                 "  gl_FragColor = vec4(time);\n}\n");
   EXPECT_EQ(good.exitCode, 0) << good.err;
   EXPECT_EQ(good.err, "");
+}
+
+TEST(CheckShaderTest, AShaderSiteProgramPassesBothCompilersWithoutAWord) {
+  ScratchFolder scratch;
+  const ToolResult checked = Check(scratch, kShaderSiteProgram);
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_EQ(checked.err, "");
 }
 
 TEST(CheckShaderTest, AVersionGlslangDoesNotTakeLeavesTheDriversWordAlone) {

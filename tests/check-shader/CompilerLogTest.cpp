@@ -54,6 +54,12 @@ TEST(CompilerLogTest, CompletedLinesMapToTheFileOrWhatWasAdded) {
   const std::string withNewline = "void mainImage(out vec4 c, in vec2 p) {\n  c = x;\n}\n";
   const std::string withoutNewline = "void mainImage(out vec4 c, in vec2 p) {\n  c = x;\n}";
   const std::string own = "uniform float time;\nvoid main() {\n  gl_FragColor = x;\n}\n";
+  // GLSL 1.30's texture(): "#version 130" is added first, 12 lines in all.
+  const std::string site =
+      "void mainImage(out vec4 c, in vec2 p) {\n  c = texture(iChannel0, p);\n}\n";
+  // The author's #version on line 2 stays there; the 11 added lines follow it.
+  const std::string versioned =
+      "// v\n#version 130\nvoid mainImage(out vec4 c, in vec2 p) {\n  c = x;\n}\n";
   struct Case {
     const char* what;
     const std::string& source;
@@ -73,6 +79,18 @@ TEST(CompilerLogTest, CompletedLinesMapToTheFileOrWhatWasAdded) {
       {"own convention: no offset", own, 3, SourceRegion::UserFile, 3},
       {"own convention: the end of the text", own, 5, SourceRegion::UserFile, 4},
       {"no line", own, 0, SourceRegion::Unknown, 0},
+      {"1.30: the added #version", site, 1, SourceRegion::AddedDeclarations, 0},
+      {"1.30: the last added declaration", site, 12, SourceRegion::AddedDeclarations, 0},
+      {"1.30: first line of the file", site, 13, SourceRegion::UserFile, 1},
+      {"1.30: last line of the file", site, 15, SourceRegion::UserFile, 3},
+      {"1.30: the added main", site, 16, SourceRegion::AddedMain, 0},
+      {"the comment before the author's #version", versioned, 1, SourceRegion::UserFile, 1},
+      {"the author's #version", versioned, 2, SourceRegion::UserFile, 2},
+      {"the first declaration after it", versioned, 3, SourceRegion::AddedDeclarations, 0},
+      {"the last declaration after it", versioned, 13, SourceRegion::AddedDeclarations, 0},
+      {"the line after the author's #version", versioned, 14, SourceRegion::UserFile, 3},
+      {"the last line below the author's #version", versioned, 16, SourceRegion::UserFile, 5},
+      {"the main after a versioned file", versioned, 17, SourceRegion::AddedMain, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -80,6 +98,40 @@ TEST(CompilerLogTest, CompletedLinesMapToTheFileOrWhatWasAdded) {
     const SourcePlace place = lines.PlaceOf(c.completedLine);
     EXPECT_EQ(static_cast<int>(place.region), static_cast<int>(c.region));
     EXPECT_EQ(place.line, c.line);
+  }
+}
+
+TEST(CompilerLogTest, DriverColumnsCountTheFilesBlanksAndComments) {
+  // Mesa counts columns in its preprocessed text, where each run of blanks and each comment is
+  // one blank.
+  const std::string source =
+      "void mainImage(out vec4 c, in vec2 p) {\n"
+      "        c = vec4(p, 0.0, 1.0) / nothing;\n"
+      "\t\tc = vec4(p,   0.0,\t1.0) * nothing;\n"
+      "    /* note */ c = nothing; // after\n"
+      "c = nothing;\n"
+      "}\n";
+  struct Case {
+    int line;
+    int driverColumn;
+    int fileColumn;
+  };
+  const Case kCases[] = {
+      {2, 1, 1},    // the indentation, as one blank
+      {2, 2, 9},    // 'c' after eight spaces
+      {2, 26, 33},  // 'nothing'
+      {3, 2, 3},    // after two tabs
+      {3, 26, 29},  // 'nothing' after runs of spaces and a tab
+      {4, 2, 16},   // 'c' after the indentation and the comment, one blank together
+      {4, 6, 20},   // 'nothing'
+      {5, 5, 5},    // no blank to collapse
+      {2, 40, 47},  // past the end: moved by the line's whole difference
+      {9, 7, 7},    // no such line: as reported
+  };
+  for (const Case& c : kCases) {
+    const SourceLines lines(source, CompleteFragmentSource(source));
+    EXPECT_EQ(lines.DriverColumnInFile(c.line, c.driverColumn), c.fileColumn)
+        << "line " << c.line << ", driver's column " << c.driverColumn;
   }
 }
 

@@ -127,7 +127,8 @@ TEST(ExampleHostsTest, StripesSourceInFfmpegFollowsItsFormula) {
 }
 
 // Mixer: mix(input 0, input 1, "Mix"). melt hands it track 0 and track 1 of a transition: a
-// still of testsrc2 and an opaque colour; its PNGs have no alpha.
+// still of testsrc2 and an opaque colour; its PNGs have no alpha. The still is read through
+// libavformat: melt's own image reader hangs with the sanitizer runtime preloaded.
 TEST(ExampleHostsTest, MixerBlendsTwoTracksInMelt) {
   ASSERT_TRUE(HostFound(FFMPEG, "ffmpeg"));
   ASSERT_TRUE(HostFound(MELT, "melt"));
@@ -143,10 +144,11 @@ TEST(ExampleHostsTest, MixerBlendsTwoTracksInMelt) {
   for (const double amount : {0.25, 0.0, 1.0}) {
     SCOPED_TRACE("Mix " + std::to_string(amount));
     const std::string pattern = scratch.File("t" + std::to_string(amount) + "_%03d.png");
-    const ToolResult run = RunHost(
-        MELT, {"-quiet", "-profile", profile, still, "out=2", "-track", "color:0x20c060ff", "out=2",
-               "-transition", "frei0r.vantorelmixer", "in=0", "out=2", "a_track=0", "b_track=1",
-               "Mix=" + std::to_string(amount), "-consumer", "avformat:" + pattern, "vcodec=png"});
+    const ToolResult run =
+        RunHost(MELT, {"-quiet", "-profile", profile, "avformat:" + still, "out=2", "-track",
+                       "color:0x20c060ff", "out=2", "-transition", "frei0r.vantorelmixer", "in=0",
+                       "out=2", "a_track=0", "b_track=1", "Mix=" + std::to_string(amount),
+                       "-consumer", "avformat:" + pattern, "vcodec=png"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Picture got = ReadFrames(pattern, 1, 1)[0];
     EXPECT_EQ(CompareChannels(got, Mixed(a, b, amount), kTolerance, false), "");

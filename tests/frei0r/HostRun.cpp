@@ -10,6 +10,16 @@ ToolResult RunHost(const std::string& program, const std::vector<std::string>& a
   // env sets the variables for the host alone; timeout keeps a stuck host from hanging the run,
   // and passes a host's death by a signal on as its own.
   std::vector<std::string> command = {"FREI0R_PATH=" FREI0R_MODULE_PATH};
+  if (*SANITIZER_RUNTIME != '\0') {
+    // The runtime must come first; whatever else the test run preloads stays.
+    const char* preload = std::getenv("LD_PRELOAD");
+    const char* options = std::getenv("ASAN_OPTIONS");
+    command.push_back(std::string("LD_PRELOAD=") + SANITIZER_RUNTIME +
+                      (preload != nullptr ? std::string(":") + preload : std::string()));
+    command.push_back(std::string("ASAN_OPTIONS=") +
+                      (options != nullptr ? std::string(options) + ":" : std::string()) +
+                      "detect_leaks=0");
+  }
   command.insert(command.end(), environment.begin(), environment.end());
   command.insert(command.end(), {TIMEOUT_PROGRAM, "--kill-after=5",
                                  std::to_string(kHostTimeLimitSeconds), program});

@@ -1,6 +1,7 @@
-// The example plugins the kit builds, loaded as a host loads them: what they declare, and their
-// pictures at an odd size against the CPU's reading of each program's formula, with host inputs
-// held in larger allocations. Their clocks read a time the test sets.
+// The example plugins the kit builds, and a shader-site program built as one, loaded as a host
+// loads them: what they declare, and their pictures at an odd size against the CPU's reading of
+// each program's formula, with host inputs held in larger allocations. Their clocks read a time
+// the test sets.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -299,6 +300,34 @@ TEST_F(ExamplePluginTest, MixerBlendsItsTwoInputs) {
       Rgba out(4);
       for (int i = 0; i < 4; ++i) out[i] = Level((a[i] + (b[i] - a[i]) * amount) / 255.0);
       return out;
+    });
+  }
+}
+
+// The shader-site program: below the middle the input through texture(), textureLod() and
+// texelFetch(); above it (iFrame / 8, 0.5 + iTimeDelta / 2, iTime / 4, 0.5 + iFrameRate / 16). Time
+// runs at one second per second from the instance's start.
+TEST_F(ExamplePluginTest, AShaderSiteProgramSamplesItsInputAndCountsItsFrames) {
+  Load(SHADER_SITE_PLUGIN);
+  AddInput(FirstInput, 128, 64);
+  struct Case {
+    const char* what;
+    double seconds;
+    int frame;
+    double delta;
+  };
+  const Case kCases[] = {
+      {"first frame: no step", 0.5, 0, 0.0}, {"a quarter second on", 0.75, 1, 0.25},
+      {"half a second on", 1.25, 2, 0.5},    {"the same time again", 1.25, 3, 0.0},
+      {"three quarters on", 2.0, 4, 0.75},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const double rate = c.delta > 0.0 ? 1.0 / c.delta : 0.0;
+    ExpectFrame({}, c.seconds, [&](int x, int y) {
+      if ((y + 0.5) / kHeight < 0.5) return FirstInput(x, y);
+      return Rgba{Level(c.frame / 8.0), Level(0.5 + 0.5 * c.delta), Level(c.seconds / 4.0),
+                  Level(0.5 + rate / 16.0)};
     });
   }
 }

@@ -3,12 +3,16 @@
 // orientation, alpha, parameter delivery and, in the timed build, the host time (and a failure
 // from 100 s of host time on). The ramp build paints 16 opaque grey bars, 0, 17, ... 255, left
 // to right, for tests of colour conversion. The clock build reads its own time with
-// std::chrono and paints the upper half grey: level k after k/100 s.
+// std::chrono and paints the upper half grey: level k after k/100 s. The stalling build takes
+// 20 s over each frame from its fourth on, and the aborting build aborts there, for tests of
+// runs that end in the middle.
 #include <GL/gl.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "abi/FreeFrame.h"
 
@@ -24,6 +28,18 @@ constexpr bool kReadsClock = true;
 #else
 constexpr bool kReadsClock = false;
 #endif
+
+#ifdef FAKE_STALLS
+constexpr bool kStalls = true;
+#else
+constexpr bool kStalls = false;
+#endif
+#ifdef FAKE_ABORTS
+constexpr bool kAborts = true;
+#else
+constexpr bool kAborts = false;
+#endif
+constexpr uint32_t kTroubleFrame = 3;
 
 struct Parameter {
   char name[16];
@@ -56,6 +72,7 @@ struct Instance {
   double time;
   std::chrono::steady_clock::time_point born;
   char display[32];
+  uint32_t drawn;
 };
 
 uint32_t Bits(float value) {
@@ -95,6 +112,12 @@ FFResult Draw(Instance* instance, const ProcessFrameRecord* frame) {
   GLint bound = -1;
   glGetIntegerv(0x8CA6 /* GL_FRAMEBUFFER_BINDING */, &bound);
   if (static_cast<uint32_t>(bound) != frame->hostFramebuffer) return FF_FAIL;
+  if (instance->drawn++ >= kTroubleFrame) {
+    if (kAborts) std::abort();
+    // Slept to a deadline: a signal handled meanwhile does not shorten the stall.
+    if (kStalls)
+      std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+  }
   if (kGreyRamp) {
     DrawGreyRamp(instance);
     return FF_SUCCESS;

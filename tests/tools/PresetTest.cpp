@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -88,7 +89,6 @@ TEST(PresetTest, RefusesWithTheLineAndTheReason) {
       {"[QTRV\n", "look.preset:1: section line \"[QTRV\" lacks its ]"},
       {"[QTRV]\nNothing=1\n", "look.preset:2: unknown parameter \"Nothing\""},
       {"[QTRV]\nSpeed=fast\n", "look.preset:2: value \"fast\" for \"Speed\" is not a number"},
-      {"[QTRV]\nSpeed = 1\n", "look.preset:2: unknown parameter \"Speed \""},
       {"[QTRV]\nSpeed\n", "look.preset:2: \"Speed\" is not NAME=VALUE"},
       {"[QTRV]\nSpeed=1\n#\nSPEED=0\n", "look.preset:4: \"Speed\" set again (first on line 2)"},
       {"[QTRV]\n1=0\nEven Circles Off=1\n", "look.preset:3: \"Even Circles Off\" set again"},
@@ -105,6 +105,24 @@ TEST(PresetTest, RefusesWithTheLineAndTheReason) {
   }
 }
 
+TEST(PresetTest, SpacesAroundEqualsAndAtLineEndsAreLayout) {
+  // As INI files are written by hand: aligned, indented, with stray blanks at the ends.
+  const Preset preset = Parse(
+      "  [QTRV]  \n"
+      "Speed = 0.25\n"
+      "\tLinear Scale\t=\t1 \r\n"
+      "Caption =  two words  \n"
+      "time = 2.5 \n");
+  ASSERT_EQ(preset.assignments.size(), 3u);
+  EXPECT_EQ(preset.assignments[0].index, 0u);
+  EXPECT_FLOAT_EQ(preset.assignments[0].value.number, 0.25f);
+  EXPECT_EQ(preset.assignments[1].index, 2u);
+  EXPECT_FLOAT_EQ(preset.assignments[1].value.number, 1.0f);
+  EXPECT_EQ(preset.assignments[2].value.text, "two words");
+  ASSERT_TRUE(preset.time.has_value());
+  EXPECT_DOUBLE_EQ(*preset.time, 2.5);
+}
+
 TEST(PresetTest, WhatIsWrittenReadsBackExactly) {
   const std::vector<ParameterValue> values = {
       {0.33f, ""}, {1.0f / 3.0f, ""}, {1.0f, ""}, {0.0f, "it's here"}};
@@ -119,7 +137,34 @@ TEST(PresetTest, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(preset.assignments[i].value.text, values[i].text);
   }
   ASSERT_TRUE(preset.time.has_value());
-  EXPECT_EQ(*preset.time, 1.0 / 3.0);
+  EXPECT_EQ(std::llround(*preset.time * 1e9), std::llround(1e9 / 3.0));
+}
+
+TEST(PresetTest, TheMomentIsTheShortestDecimalOfItsNanosecond) {
+  struct Case {
+    double seconds;
+    const char* written;
+  };
+  // A real-time clock's reading carries noise below the nanosecond that the tools never use.
+  const Case kCases[] = {
+      {0.5717418120000001, "0.571741812"},
+      {1.0 / 3.0, "0.333333333"},
+      {2.5, "2.5"},
+      {0.0, "0"},
+      {12.0, "12"},
+      {86399.123456789, "86399.123456789"},
+      {1e-10, "0"},
+      {7.0000000004, "7"},
+  };
+  for (const Case& c : kCases) {
+    const std::string text = FormatPreset(SomeIdentity(), SomeParameters(), {}, c.seconds);
+    EXPECT_NE(text.find(std::string("\ntime=") + c.written + "\n"), std::string::npos)
+        << c.seconds << " gave:\n"
+        << text;
+    const Preset preset = Parse(text);
+    ASSERT_TRUE(preset.time.has_value());
+    EXPECT_EQ(std::llround(*preset.time * 1e9), std::llround(c.seconds * 1e9)) << c.written;
+  }
 }
 
 TEST(PresetTest, NumbersAreShortAndExact) {
@@ -157,6 +202,28 @@ TEST(PngTextTest, ChunkRoundTripsAndIsOptional) {
   WriteFile(scratch.File("words.png"), "not a picture");
   for (const char* name : {"broken.png", "words.png", "missing.png"}) {
     EXPECT_THROW(ReadPngText(scratch.File(name), kPresetPngKeyword, &read), ToolError) << name;
+  }
+}
+
+TEST(PngTextTest, AChunkLongerThanTheFileIsRefusedBeforeItIsAllocated) {
+  // The fuzzer's find: a 60-byte picture whose text chunk declares 620 MB, which libpng would
+  // allocate before finding the bytes missing.
+  ScratchFolder scratch;
+  const uint8_t pixels[2 * 2 * 4] = {};
+  SavePng(scratch.File("look.png"), 2, 2, pixels, PngText{kPresetPngKeyword, "[QTRV]\n"});
+  std::string bytes = ReadWholeFile(scratch.File("look.png"));
+  // The first chunk after the header (8 bytes of signature, 25 of IHDR) is the text.
+  ASSERT_EQ(bytes.substr(37, 4), "iTXt");
+  bytes.replace(33, 4, std::string("\x25\x00\x00\x87", 4));
+  WriteFile(scratch.File("damaged.png"), bytes);
+  std::string read;
+  try {
+    ReadPngText(scratch.File("damaged.png"), kPresetPngKeyword, &read);
+    ADD_FAILURE() << "a damaged picture was read";
+  } catch (const ToolError& error) {
+    EXPECT_NE(std::string(error.what()).find("its iTXt chunk declares 620757127 bytes"),
+              std::string::npos)
+        << error.what();
   }
 }
 

@@ -37,8 +37,8 @@ class RenderErrorTest : public ::testing::Test {
     const bool viaEnv = !args.empty() && args[0] == "env";
     if (viaEnv) args.erase(args.begin());
     const ToolResult run = RunTool(viaEnv ? "/usr/bin/env" : VANTOREL_RENDER, args);
-    EXPECT_NE(run.exitCode, 0) << "a failure was reported as success";
-    EXPECT_LT(run.exitCode, 128) << "killed by a signal instead of failing cleanly";
+    // One status for every failure, usage errors included.
+    EXPECT_EQ(run.exitCode, 1) << "a failure was reported as success, or with another status";
     EXPECT_NE(run.err.find(std::string("vantorel-render: ") + c.message), std::string::npos)
         << "stderr was:\n"
         << run.err;
@@ -64,7 +64,7 @@ TEST_F(RenderErrorTest, BadPluginFiles) {
        "loading plugin: " NO_ENTRY_POINT ": has no plugMain entry point"},
       {"name of no installed plugin",
        {"--plugin", "NoSuchPlugin", "-o", "@/a.png"},
-       "finding the plugin: no plugin 'NoSuchPlugin' here or in any of "},
+       "finding the plugin: no plugin 'NoSuchPlugin' in any of "},
   };
   for (const Case& c : kCases) Check(c);
 }
@@ -165,6 +165,18 @@ TEST_F(RenderErrorTest, BadSizesAndOutputs) {
       {"start and start frame both",
        {"--plugin", FAKE_SOURCE, "--start", "1", "--start-frame", "30", "-o", "@/a.png"},
        "reading options: --start excludes --start-frame"},
+      {"zero rate",
+       {"--plugin", FAKE_SOURCE, "--fps", "0", "-o", "@/a.png"},
+       "reading options: --fps: \"0\" is not above 0"},
+      {"zero duration",
+       {"--plugin", FAKE_SOURCE, "--duration", "0", "-o", "@/a.png"},
+       "reading options: --duration"},
+      {"an option that does not exist",
+       {"--plugin", FAKE_SOURCE, "--colour", "red", "-o", "@/a.png"},
+       "reading options: "},
+      {"start before 0",
+       {"--plugin", FAKE_SOURCE, "--start", "-5", "-o", "@/a.png"},
+       "reading options: --start: \"-5\" is before 0; it must not be negative"},
       {"start not seconds",
        {"--plugin", FAKE_SOURCE, "--start", "1:30", "-o", "@/a.png"},
        "reading options: --start: \"1:30\""},

@@ -143,6 +143,54 @@ TEST_F(RenderInputTest, InputsArriveInTheOrderGiven) {
   EXPECT_EQ(out.At(6, 2), blue) << "input 1 belongs in the right half";
 }
 
+TEST_F(RenderInputTest, WithoutSizeTheOutputIsTheFirstInputsSize) {
+  const std::string big = scratch_.File("big.png");
+  const std::string small = scratch_.File("small.png");
+  vtool::SavePng(big, 37, 23, Distinct(37, 23).data());
+  vtool::SavePng(small, 8, 4, Distinct(8, 4).data());
+  struct Case {
+    const char* name;
+    const char* plugin;
+    std::vector<std::string> args;
+    uint32_t width, height;
+  };
+  const Case kCases[] = {
+      {"one input", INPUT_VIEW, {"--input", big}, 37, 23},
+      {"two inputs: the first", INPUT_PAIR, {"--input", big, "--input", small}, 37, 23},
+      {"--size wins", INPUT_VIEW, {"--input", big, "--size", "8x4"}, 8, 4},
+      {"no input", VANTOREL_PLUGIN, {}, 640, 360},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = scratch_.File("out.png");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", out});
+    const ToolResult run = Render(c.plugin, args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(ReadPng(out, &picture, &error)) << error;
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+  }
+}
+
+TEST_F(RenderInputTest, ASourceGivenAnInputIsWarnedThatItDrawsNone) {
+  const std::string png = scratch_.File("one.png");
+  vtool::SavePng(png, 8, 4, Distinct(8, 4).data());
+  const ToolResult source = RunTool(VANTOREL_RENDER, {"--plugin", VANTOREL_PLUGIN, "--input", png,
+                                                      "-o", scratch_.File("source.png")});
+  EXPECT_EQ(source.exitCode, 0) << source.err;
+  EXPECT_NE(source.err.find("vantorel-render: warning: " + std::string(VANTOREL_PLUGIN) +
+                            " is a source: it makes its own picture and draws no input"),
+            std::string::npos)
+      << source.err;
+  const ToolResult effect = RunTool(
+      VANTOREL_RENDER, {"--plugin", INPUT_VIEW, "--input", png, "-o", scratch_.File("effect.png")});
+  EXPECT_EQ(effect.exitCode, 0) << effect.err;
+  EXPECT_EQ(effect.err.find("warning"), std::string::npos) << effect.err;
+}
+
 // The red channel of every frame of a raw RGBA render of size 2x2.
 std::vector<int> FrameGreys(const std::string& path) {
   const std::string bytes = ReadWholeFile(path);

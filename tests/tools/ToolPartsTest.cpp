@@ -44,6 +44,11 @@ TEST(ParseAssignmentTest, ResolvesNamesIndicesAndValues) {
       {"1=0.75", 1, 0.75f, ""},
       {"0=3", 0, 3.0f, ""},
       {"Caption=some text", 2, 0.0f, "some text"},
+      // Spaces around '=' and at the ends are layout, in --set as in a preset.
+      {"Speed = 0.3", 0, 0.3f, ""},
+      {" Even Circles Off\t= 1 ", 1, 1.0f, ""},
+      {"Speed= 1", 0, 1.0f, ""},
+      {"Caption = some text ", 2, 0.0f, "some text"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -55,19 +60,12 @@ TEST(ParseAssignmentTest, ResolvesNamesIndicesAndValues) {
 }
 
 TEST(ParseAssignmentTest, RejectsWhatItCannotResolve) {
-  const char* kCases[] = {"Speed",
-                          "Sped=1",
-                          "Even Circles Offset=1",
-                          "3=1",
-                          "=1",
-                          "Speed=",
-                          "Speed= 1",
-                          "Speed=1,5",
-                          "Speed=inf",
-                          "Speed=1e99",
-                          "99999999999999=1",
-                          "-1=0",
-                          "Caption=a=b"};  // the last '=' splits: "Caption=a" is unknown
+  const char* kCases[] = {
+      "Speed",     "Sped=1",     "Even Circles Offset=1",
+      "3=1",       "=1",         "Speed=",
+      "Speed= ",   "Sp eed=1",   "Speed=1,5",
+      "Speed=inf", "Speed=1e99", "99999999999999=1",
+      "-1=0",      "Caption=a=b"};  // the last '=' splits: "Caption=a" is unknown
   for (const char* text : kCases) {
     EXPECT_THROW(ParseAssignment(text, SomeParameters()), ToolError) << text;
   }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,18 +24,34 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes.str();
 }
 
-ToolResult RunTool(const std::string& program, const std::vector<std::string>& args) {
-  ToolResult result;
-  ScratchFolder capture;
-  const std::string outPath = capture.File("stdout");
-  const std::string errPath = capture.File("stderr");
+namespace {
 
+// RunTool's capture files live in a scratch folder that the running tool owns.
+std::string MakeCaptureFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/vantorel-run-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) return {};
+  return name.data();
+}
+
+}  // namespace
+
+RunningTool::RunningTool(const std::string& program, const std::vector<std::string>& args)
+    : captureFolder_(MakeCaptureFolder()) {
+  if (captureFolder_.empty()) {
+    ADD_FAILURE() << "cannot make a capture folder: " << std::strerror(errno);
+    return;
+  }
+  outPath_ = captureFolder_ + "/stdout";
+  errPath_ = captureFolder_ + "/stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -46,16 +63,47 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
-    return result;
+    return;
   }
+  pid_ = child;
+}
+
+RunningTool::~RunningTool() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    Wait();
+  }
+  if (!captureFolder_.empty()) {
+    unlink(outPath_.c_str());
+    unlink(errPath_.c_str());
+    rmdir(captureFolder_.c_str());
+  }
+}
+
+void RunningTool::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+ToolResult RunningTool::Wait() {
+  ToolResult result;
+  if (pid_ <= 0) return result;
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  pid_ = -1;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
-  result.out = ReadWholeFile(outPath);
-  result.err = ReadWholeFile(errPath);
+  if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+    result.exitCode = 128 + result.signal;
+  }
+  result.out = ReadWholeFile(outPath_);
+  result.err = ReadWholeFile(errPath_);
   return result;
+}
+
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args) {
+  RunningTool tool(program, args);
+  return tool.Wait();
 }
 
 ScratchFolder::ScratchFolder() {

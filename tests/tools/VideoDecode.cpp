@@ -91,6 +91,12 @@ bool DecodeVideo(const std::string& path, DecodedVideo* video, std::string* erro
                                                      [](AVFrame* f) { av_frame_free(&f); });
   const auto drain = [&]() {
     while (avcodec_receive_frame(context.get(), frame.get()) == 0) {
+      if (video->luma.empty()) {
+        const auto name = [](const char* text) { return std::string(text ? text : "?"); };
+        video->colourTags = name(av_color_primaries_name(frame->color_primaries)) + "/" +
+                            name(av_color_transfer_name(frame->color_trc)) + "/" +
+                            name(av_color_space_name(frame->colorspace));
+      }
       Keep(*frame, video);
       av_frame_unref(frame.get());
     }

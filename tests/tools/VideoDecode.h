@@ -10,6 +10,9 @@ struct DecodedVideo {
   std::string codec;        // libavcodec's codec name, e.g. "h264"
   std::string pixelFormat;  // the stream's pixel format name, e.g. "yuv420p"
   bool limitedRange = false;
+  // The first frame's colour tags as a player reads them, "primaries/transfer/matrix", e.g.
+  // "bt709/bt709/bt709"; libavutil's names, "unknown" for a tag not set.
+  std::string colourTags;
   int rateNum = 0;  // the stream's average frame rate
   int rateDen = 0;
   double seconds = 0.0;                     // the container's duration

@@ -85,10 +85,12 @@ TEST_F(ViewToolTest, BadInputFailsWithItsReason) {
       {{"--set", "Nothing=1", "--frames", "1"}, "vantorel-view: setting parameter: unknown"},
       {{"--size", "0x0", "--frames", "1"}, "vantorel-view: reading size"},
       {{"--set", "Size=big", "--frames", "1"}, "vantorel-view: setting parameter: value"},
+      {{"--no-such-option", "--frames", "1"}, "vantorel-view: reading options: "},
   };
   for (const Case& c : kCases) {
     const ToolResult run = View(c.args);
-    EXPECT_NE(run.exitCode, 0);
+    // One status for every failure, usage errors included.
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
 }
@@ -195,7 +197,7 @@ TEST_F(ViewToolTest, ScreenshotAtAMomentRendersIdentically) {
       {"stepped back and forth",
        {"--preset", preset, "--screenshot-after", "7"},
        "2:Left,3:Left,4:Left,5:Right",
-       "2.4333333333333336"},
+       "2.433333333"},
       {"running",
        {"--set", "Speed=0.5", "--set", "Vortex Speed=0.3", "--screenshot-after", "6"},
        "",

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <regex>
+#include <string>
+
+#include "core/GlslText.h"
+#include "core/SourceCompletion.h"
 
 namespace {
 
@@ -13,20 +17,6 @@ struct TextHint {
 };
 
 const TextHint kHints[] = {
-    {R"((^|\n)[ \t]*#[ \t]*version\b)", nullptr, true,
-     "a program without 'uniform float time;' gets the plugin's declarations before its "
-     "first line, so it cannot have #version: remove the line (the program is then GLSL "
-     "1.10), or write a complete program of the plugin's own convention"},
-    // Uniforms other mainImage hosts give that this plugin does not: declared, they never move.
-    {R"(\biTime\b)", nullptr, false,
-     "the plugin gives the time in seconds as iGlobalTime, not iTime: write iGlobalTime, or "
-     "put '#define iTime iGlobalTime' before its first use (and declare no uniform iTime)"},
-    {R"(\biTimeDelta\b)", nullptr, false,
-     "the plugin gives no iTimeDelta: work from iGlobalTime, the time in seconds"},
-    {R"(\biFrame\b)", nullptr, false,
-     "the plugin gives no iFrame: work from iGlobalTime instead, e.g. int(iGlobalTime * 60.0)"},
-    {R"(\btexture[ \t]*\()", nullptr, true,
-     "the program is GLSL 1.10, which samples with texture2D(iChannel0, uv), not texture()"},
     // The markers are matched byte for byte.
     {R"(\bvoid\s+mainImage\b)", "void mainImage", true,
      "the plugin adds the main that calls mainImage only when the text has 'void mainImage' "
@@ -42,35 +32,43 @@ int LineAt(const std::string& text, size_t offset) {
          static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
 }
 
-}  // namespace
-
-std::string WithoutComments(const std::string& source) {
-  std::string text = source;
-  size_t at = 0;
-  while (at + 1 < text.size()) {
-    if (text[at] == '/' && text[at + 1] == '/') {
-      while (at < text.size() && text[at] != '\n') text[at++] = ' ';
-    } else if (text[at] == '/' && text[at + 1] == '*') {
-      text[at] = text[at + 1] = ' ';
-      at += 2;
-      while (at < text.size() &&
-             !(text[at] == '*' && at + 1 < text.size() && text[at + 1] == '/')) {
-        if (text[at] != '\n') text[at] = ' ';
-        ++at;
-      }
-      if (at < text.size()) text[at] = ' ';
-      if (at + 1 < text.size()) text[at + 1] = ' ';
-      at += 2;
-    } else {
-      ++at;
+// A #version the completion cannot keep first, or one too old for what the text samples with.
+void VersionHints(const std::string& code, std::vector<Hint>& hints) {
+  const VersionDirective leading = LeadingVersion(code);
+  if (leading.line == 0) {
+    std::smatch found;
+    if (std::regex_search(code, found, std::regex(R"((^|\n)[ \t]*#[ \t]*version\b)"))) {
+      size_t at = static_cast<size_t>(found.position(0));
+      while (at < code.size() && code[at] == '\n') ++at;
+      hints.push_back({LineAt(code, at),
+                       "#version must come first, with only comments and blank lines before it: "
+                       "move it to the top, or remove it and the plugin picks the version",
+                       true});
     }
+    return;
   }
-  return text;
+  if (leading.es) {
+    hints.push_back({leading.line,
+                     "the plugin completes desktop GLSL, which the OpenGL ES versions are not: "
+                     "remove the line and the plugin picks the version",
+                     true});
+    return;
+  }
+  if (leading.number < 130 && NeededGlslVersion(code) >= 130) {
+    hints.push_back({leading.line,
+                     "the file asks for GLSL " + std::to_string(leading.number) +
+                         ", which has no texture(), textureLod() or texelFetch(): write "
+                         "'#version 130', or remove the line and the plugin picks the version",
+                     true});
+  }
 }
+
+}  // namespace
 
 std::vector<Hint> CompletionHints(const std::string& source) {
   std::vector<Hint> hints;
   const std::string code = WithoutComments(source);
+  VersionHints(code, hints);
   for (const TextHint& hint : kHints) {
     if (hint.exactMarker != nullptr && source.find(hint.exactMarker) != std::string::npos) {
       continue;

@@ -10,10 +10,6 @@ struct Hint {
   bool onlyWhenRejected;  // harmless in a program that compiles
 };
 
-// Hints for a program that the plugin completes: names of other mainImage hosts that it does
-// not give, newer GLSL than 1.10, a #version line (which cannot follow the declarations put
-// before the file) and markers not written exactly.
+// Hints for a program that the plugin completes: a #version line that is not first or is too
+// old for the functions the text samples with, and markers not written exactly.
 std::vector<Hint> CompletionHints(const std::string& source);
-
-// The text with comments blanked out (newlines kept), so that words in comments are not found.
-std::string WithoutComments(const std::string& source);

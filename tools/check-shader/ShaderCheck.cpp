@@ -59,7 +59,10 @@ int PrintLog(const std::string& log, const SourceLines& lines, const std::string
   for (const CompilerMessage& message : ParseCompilerLog(log)) {
     const SourcePlace place = lines.PlaceOf(message.line);
     if (place.region == SourceRegion::AddedMain) ++inMain;
-    std::fprintf(stderr, "%s%s%s\n", PlacePrefix(name, place, message.column).c_str(), step.c_str(),
+    const int column = place.region == SourceRegion::UserFile
+                           ? lines.DriverColumnInFile(place.line, message.column)
+                           : message.column;
+    std::fprintf(stderr, "%s%s%s\n", PlacePrefix(name, place, column).c_str(), step.c_str(),
                  message.Text().c_str());
   }
   return inMain;

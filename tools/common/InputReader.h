@@ -25,6 +25,9 @@ class InputReader {
   InputReader& operator=(const InputReader&) = delete;
 
   const std::string& path() const { return source_->path(); }
+  // The size of its first picture; fixed once opened, so safe beside a read in progress.
+  uint32_t width() const { return source_->width(); }
+  uint32_t height() const { return source_->height(); }
   // The version of the picture last put into the input's texture; 0: none.
   uint64_t uploaded = 0;
 

@@ -126,6 +126,8 @@ struct InputSource::Decoder {
     shownTime = TimeOf(shown);
     if (firstOpen) {
       firstOpen = false;
+      width = static_cast<uint32_t>(shown->width);
+      height = static_cast<uint32_t>(shown->height);
       // A single frame is a still: it shows at every moment and the file is read no further.
       still = !FillAhead();
     }
@@ -327,6 +329,8 @@ struct InputSource::Decoder {
   int64_t unit = 1;  // the unit's steps per second
   int64_t firstPts = AV_NOPTS_VALUE;
   bool firstOpen = true;
+  uint32_t width = 0;  // of the first picture
+  uint32_t height = 0;
   bool still = false;
   bool draining = false;
   bool ended = false;
@@ -349,6 +353,14 @@ InputSource::~InputSource() = default;
 
 bool InputSource::still() const {
   return decoder_->still;
+}
+
+uint32_t InputSource::width() const {
+  return decoder_->width;
+}
+
+uint32_t InputSource::height() const {
+  return decoder_->height;
 }
 
 InputPicture InputSource::PictureAt(int64_t ns) {

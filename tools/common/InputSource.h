@@ -28,6 +28,9 @@ class InputSource {
   const std::string& path() const { return path_; }
   // True for a picture, or a video of one frame.
   bool still() const;
+  // The size of its first picture.
+  uint32_t width() const;
+  uint32_t height() const;
 
   // The picture at `ns` nanoseconds of the plugin's time (negative counts as 0). A video's
   // frame is the last one whose time, counted from its first frame, is at most that moment;

@@ -38,6 +38,12 @@ std::string KnownNames(const std::vector<ParameterInfo>& parameters) {
 
 }  // namespace
 
+std::string TrimSpaces(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 bool ParseNumber(const std::string& text, float* value) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
   const char* begin = text.c_str();
@@ -59,8 +65,9 @@ bool ResolveAssignment(const std::string& text, const std::vector<ParameterInfo>
     *reason = "\"" + text + "\" is not NAME=VALUE";
     return false;
   }
-  const std::string name = text.substr(0, equals);
-  const std::string valueText = text.substr(equals + 1);
+  // Spaces around '=' and at the ends are layout, as INI readers take them.
+  const std::string name = TrimSpaces(text.substr(0, equals));
+  const std::string valueText = TrimSpaces(text.substr(equals + 1));
 
   const ParameterInfo* found = nullptr;
   for (const ParameterInfo& parameter : parameters) {

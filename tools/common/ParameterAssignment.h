@@ -15,14 +15,17 @@ struct ParameterAssignment {
 };
 
 // Resolves "NAME=VALUE": NAME is a parameter's name as the host reads it, compared without
-// regard to case, or its index; VALUE is a number (a text for text parameters). Throws
-// ToolError naming what was wrong.
+// regard to case, or its index; VALUE is a number (a text for text parameters). Spaces and tabs
+// around either are ignored. Throws ToolError naming what was wrong.
 ParameterAssignment ParseAssignment(const std::string& text,
                                     const std::vector<ParameterInfo>& parameters);
 
 // ParseAssignment without throwing: false with the reason, which names what was wrong.
 bool ResolveAssignment(const std::string& text, const std::vector<ParameterInfo>& parameters,
                        ParameterAssignment* assignment, std::string* reason);
+
+// The text without the spaces and tabs at its ends.
+std::string TrimSpaces(const std::string& text);
 
 // Parses a whole finite decimal number; false for anything else.
 bool ParseNumber(const std::string& text, float* value);

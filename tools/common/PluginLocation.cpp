@@ -1,12 +1,15 @@
 #include "PluginLocation.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
+
+#include "vantorel/host/Description.h"
 
 namespace vtool {
 
@@ -27,58 +30,89 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-}  // namespace
-
-std::vector<std::string> PluginCandidates(const std::string& file) {
-  const std::string folder = ProgramFolder();
-  if (folder.empty()) return {};
-  // Folders relative to the program's; the build passes the last two, derived from its layout.
-  const char* const kRelativeFolders[] = {"", "/" VANTOREL_INSTALLED_PLUGIN_FOLDER,
-                                          "/" VANTOREL_BUILT_PLUGIN_FOLDER};
-  std::vector<std::string> candidates;
-  for (const char* relative : kRelativeFolders) {
-    const std::string path = folder + relative + "/" + file;
-    candidates.push_back(std::filesystem::path(path).lexically_normal().string());
+// The file called `name` in the folder, the exact name first, then any name that differs only
+// in case ("vantorelgain.so" for VantorelGain.so); empty when there is none.
+std::string FindInFolder(const std::string& folder, const std::string& name) {
+  const std::string exact = folder + "/" + name;
+  if (IsFile(exact)) return exact;
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return {};
+  std::string found;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string candidate = folder + "/" + entry->d_name;
+    if (vantorel::host::SameIgnoringCase(entry->d_name, name) && IsFile(candidate)) {
+      found = candidate;
+      break;
+    }
   }
-  return candidates;
+  closedir(listing);
+  return found;
 }
 
-std::string FindDefaultPlugin(const char* tool) {
-  const std::vector<std::string> candidates = PluginCandidates(VANTOREL_PLUGIN_FILE);
-  if (candidates.empty()) {
-    fprintf(stderr, "%s: finding the plugin: cannot read /proc/self/exe (%s); give --plugin PATH\n",
-            tool, strerror(errno));
-    return {};
+std::string Listed(const std::vector<std::string>& folders) {
+  std::string listed;
+  for (const std::string& folder : folders) listed += (listed.empty() ? "" : ", ") + folder;
+  return listed;
+}
+
+}  // namespace
+
+std::vector<std::string> PluginFolders() {
+  std::vector<std::string> folders;
+  const auto add = [&folders](const std::string& folder) {
+    if (folder.empty()) return;
+    std::string normal = std::filesystem::path(folder).lexically_normal().string();
+    if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    if (std::find(folders.begin(), folders.end(), normal) == folders.end()) {
+      folders.push_back(normal);
+    }
+  };
+  if (const char* path = std::getenv("VANTOREL_PLUGIN_PATH")) {
+    const std::string list = path;
+    size_t begin = 0;
+    while (begin <= list.size()) {
+      size_t end = list.find(':', begin);
+      if (end == std::string::npos) end = list.size();
+      add(list.substr(begin, end - begin));
+      begin = end + 1;
+    }
   }
-  for (const std::string& candidate : candidates) {
-    if (IsFile(candidate)) return candidate;
+  const std::string program = ProgramFolder();
+  if (!program.empty()) {
+    add(program);
+    add(program + "/" VANTOREL_INSTALLED_PLUGIN_FOLDER);
   }
-  std::string looked;
-  for (const std::string& candidate : candidates) {
-    looked += (looked.empty() ? "" : ", ") + candidate;
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    add(std::string(home) + "/.local/lib/freeframe");
   }
-  fprintf(stderr,
-          "%s: finding the plugin: no " VANTOREL_PLUGIN_FILE " in any of %s; give --plugin PATH\n",
-          tool, looked.c_str());
-  return {};
+  add("/usr/local/lib/freeframe");
+  add("/usr/lib/freeframe");
+  return folders;
 }
 
 std::string ResolvePlugin(const char* tool, const std::string& given) {
-  if (given.empty()) return FindDefaultPlugin(tool);
-  if (given.find('/') != std::string::npos || IsFile(given)) return given;
-  std::vector<std::string> candidates = PluginCandidates(given);
-  if (std::filesystem::path(given).extension().empty()) {
-    for (const std::string& candidate : PluginCandidates(given + ".so")) {
-      candidates.push_back(candidate);
+  if (given.find('/') != std::string::npos || (!given.empty() && IsFile(given))) return given;
+  const std::string name = given.empty() ? VANTOREL_PLUGIN_FILE : given;
+  std::vector<std::string> names = {name};
+  if (std::filesystem::path(name).extension().empty()) names.push_back(name + ".so");
+  const std::vector<std::string> folders = PluginFolders();
+  for (const std::string& folder : folders) {
+    for (const std::string& file : names) {
+      const std::string found = FindInFolder(folder, file);
+      if (!found.empty()) return found;
     }
   }
-  std::string looked;
-  for (const std::string& candidate : candidates) {
-    if (IsFile(candidate)) return candidate;
-    looked += (looked.empty() ? "" : ", ") + candidate;
+  if (given.empty()) {
+    fprintf(stderr,
+            "%s: finding the plugin: no " VANTOREL_PLUGIN_FILE
+            " in any of %s; give --plugin PATH\n",
+            tool, Listed(folders).c_str());
+  } else {
+    fprintf(stderr,
+            "%s: finding the plugin: no plugin '%s' in any of %s; give its path, or add its "
+            "folder to VANTOREL_PLUGIN_PATH\n",
+            tool, given.c_str(), Listed(folders).c_str());
   }
-  fprintf(stderr, "%s: finding the plugin: no plugin '%s' here or in any of %s; give its path\n",
-          tool, given.c_str(), looked.empty() ? "the plugin folders" : looked.c_str());
   return {};
 }
 

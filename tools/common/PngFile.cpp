@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <vector>
 
@@ -76,6 +77,36 @@ bool FindText(png_structp png, png_infop info, const std::string& keyword, std::
   return false;
 }
 
+uint32_t BigEndian(const unsigned char* bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// libpng allocates a text chunk at the length it declares before reading it, so a picture of a
+// few bytes could make it ask for 2 GiB. Walks the chunks first and answers why one declares
+// more than the stream holds, or "" when none does. Leaves the stream where it was.
+std::string OverlongChunk(FILE* stream) {
+  const long start = ftell(stream);
+  if (start < 0 || fseek(stream, 0, SEEK_END) != 0) return {};  // not seekable: left to libpng
+  const long size = ftell(stream);
+  std::string why;
+  long at = start + 8;  // past the signature
+  unsigned char head[8];
+  while (why.empty() && at + 8 <= size && fseek(stream, at, SEEK_SET) == 0 &&
+         fread(head, 1, sizeof head, stream) == sizeof head) {
+    const uint32_t length = BigEndian(head);
+    const std::string kind(reinterpret_cast<const char*>(head + 4), 4);
+    const long left = size - at - 12;  // after the length, type and CRC
+    if (static_cast<long long>(length) > left) {
+      why = "damaged: its " + kind + " chunk declares " + std::to_string(length) +
+            " bytes where the file holds " + std::to_string(std::max(0L, left));
+    }
+    if (kind == "IEND") break;
+    at += 12 + static_cast<long>(length);
+  }
+  fseek(stream, start, SEEK_SET);
+  return why;
+}
+
 struct ClosingFile {
   FILE* stream;
   ~ClosingFile() {
@@ -93,6 +124,13 @@ bool LooksLikePng(const std::string& bytes) {
 bool ReadPngText(const std::string& path, const std::string& keyword, std::string* text) {
   ClosingFile file{fopen(path.c_str(), "rb")};
   if (file.stream == nullptr) throw ToolError("reading PNG", path + ": cannot open");
+  return ReadPngText(file.stream, path, keyword, text);
+}
+
+bool ReadPngText(FILE* stream, const std::string& path, const std::string& keyword,
+                 std::string* text) {
+  const std::string overlong = OverlongChunk(stream);
+  if (!overlong.empty()) throw ToolError("reading PNG", path + ": " + overlong);
   PngErrorText error;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (png == nullptr) throw ToolError("reading PNG", path + ": libpng could not start");
@@ -100,7 +138,7 @@ bool ReadPngText(const std::string& path, const std::string& keyword, std::strin
   png_infop end = png_create_info_struct(png);
   bool found = false;
   bool readable = info != nullptr && end != nullptr;
-  const size_t rowBytes = readable ? ReadHeader(png, info, file.stream) : 0;
+  const size_t rowBytes = readable ? ReadHeader(png, info, stream) : 0;
   readable = rowBytes > 0;
   if (readable) found = FindText(png, info, keyword, text);
   if (readable && !found) {

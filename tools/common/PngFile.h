@@ -28,5 +28,8 @@ bool LooksLikePng(const std::string& bytes);
 // Finds the text chunk (tEXt, zTXt or iTXt, before or after the pixels) with `keyword`. False
 // when the picture has none; throws ToolError when the file is not a readable PNG.
 bool ReadPngText(const std::string& path, const std::string& keyword, std::string* text);
+// The same from an open stream at the picture's start; `path` names it in refusals.
+bool ReadPngText(FILE* stream, const std::string& path, const std::string& keyword,
+                 std::string* text);
 
 }  // namespace vtool

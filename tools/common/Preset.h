@@ -8,21 +8,9 @@
 
 #include "ParameterAssignment.h"
 #include "PluginLibrary.h"
+#include "PresetReader.h"
 
 namespace vtool {
-
-struct Preset {
-  std::vector<ParameterAssignment> assignments;  // in the file's order
-  std::optional<double> time;                    // seconds, when the file records a moment
-};
-
-// The keyword of the PNG text chunk that carries a preset in a picture.
-constexpr const char* kPresetPngKeyword = "Vantorel Preset";
-
-// Reads preset text for the plugin with identifier `uniqueId`. `source` names the text in
-// refusals, which read "reading preset: SOURCE:LINE: reason". Throws ToolError.
-Preset ParsePreset(const std::string& text, const std::string& source, const std::string& uniqueId,
-                   const std::vector<ParameterInfo>& parameters);
 
 // Reads a preset file, or a PNG picture carrying one in its text chunk. Throws ToolError.
 Preset LoadPreset(const std::string& path, const PluginLibrary& plugin);

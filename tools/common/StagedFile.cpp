@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -19,7 +21,47 @@ std::string Reason() {
   return std::strerror(errno);
 }
 
+// The staged names a dying process removes. A signal handler reads them, so they live in fixed
+// buffers that are never freed, and each slot's state says whether its name may be read.
+enum SlotState : int { kFree, kFilling, kListed, kRemoving };
+struct StagedSlot {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX];
+};
+constexpr int kSlotCount = 16;
+StagedSlot stagedSlots[kSlotCount];
+
+// Answers the slot, or -1 when every slot is taken or the name does not fit (the file is then
+// only removed by unwinding, as before).
+int ListStaged(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kSlotCount; ++i) {
+    int expected = kFree;
+    if (!stagedSlots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(stagedSlots[i].path, path.c_str(), path.size() + 1);
+    stagedSlots[i].state.store(kListed);
+    return i;
+  }
+  return -1;
+}
+
+void Unlist(int slot) {
+  if (slot < 0) return;
+  // A slot being removed stays taken: the process is ending.
+  int expected = kListed;
+  stagedSlots[slot].state.compare_exchange_strong(expected, kFree);
+}
+
+static_assert(std::atomic<int>::is_always_lock_free, "signal handlers read the slots' states");
+
 }  // namespace
+
+void RemoveStagedFiles() noexcept {
+  for (StagedSlot& slot : stagedSlots) {
+    int expected = kListed;
+    if (slot.state.compare_exchange_strong(expected, kRemoving)) unlink(slot.path);
+  }
+}
 
 StagedFile::StagedFile(const std::string& finalPath) : finalPath_(finalPath) {
   if (finalPath.empty()) throw ToolError("opening output", "empty file name");
@@ -46,6 +88,7 @@ StagedFile::StagedFile(const std::string& finalPath) : finalPath_(finalPath) {
   const int descriptor = mkstemp(name.data());
   if (descriptor < 0) throw ToolError("opening output", finalPath + ": " + Reason());
   stagedPath_ = name.data();
+  slot_ = ListStaged(stagedPath_);
   // mkstemp makes the file private; give it the usual permissions.
   const mode_t mask = umask(0);
   umask(mask);
@@ -54,6 +97,7 @@ StagedFile::StagedFile(const std::string& finalPath) : finalPath_(finalPath) {
   if (stream_ == nullptr) {
     const std::string why = Reason();
     close(descriptor);
+    Unlist(slot_);
     unlink(stagedPath_.c_str());
     throw ToolError("opening output", finalPath + ": " + why);
   }
@@ -61,6 +105,7 @@ StagedFile::StagedFile(const std::string& finalPath) : finalPath_(finalPath) {
 
 StagedFile::~StagedFile() {
   if (stream_ != nullptr) fclose(stream_);
+  Unlist(slot_);
   if (!committed_ && !stagedPath_.empty()) unlink(stagedPath_.c_str());
 }
 
@@ -81,6 +126,8 @@ void StagedFile::Commit() {
     throw ToolError("writing output", finalPath_ + ": " + Reason());
   }
   committed_ = true;
+  Unlist(slot_);
+  slot_ = -1;
 }
 
 bool StagedFile::CommitNew(const std::string& path) {
@@ -91,6 +138,8 @@ bool StagedFile::CommitNew(const std::string& path) {
   }
   // A hard link fails when the name exists, where a rename would replace it.
   if (link(stagedPath_.c_str(), path.c_str()) == 0) {
+    Unlist(slot_);
+    slot_ = -1;
     unlink(stagedPath_.c_str());
     committed_ = true;
     return true;
@@ -106,6 +155,8 @@ bool StagedFile::CommitNew(const std::string& path) {
     throw ToolError("writing output", path + ": " + Reason());
   }
   committed_ = true;
+  Unlist(slot_);
+  slot_ = -1;
   return true;
 }
 

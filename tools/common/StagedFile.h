@@ -8,6 +8,10 @@
 
 namespace vtool {
 
+// Removes every staged file not yet committed or removed. Safe in a signal handler and in an
+// exit handler, for processes that end without unwinding (a fatal signal, a second Ctrl-C).
+void RemoveStagedFiles() noexcept;
+
 class StagedFile {
  public:
   // Creates the temporary file now, so an unwritable place fails before any work is done.
@@ -38,6 +42,7 @@ class StagedFile {
   std::string stagedPath_;
   FILE* stream_ = nullptr;
   bool committed_ = false;
+  int slot_ = -1;  // where RemoveStagedFiles finds the staged name; -1: not listed
 };
 
 }  // namespace vtool

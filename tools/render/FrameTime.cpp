@@ -125,6 +125,13 @@ Rational ParseRate(const std::string& text) {
   num /= common;
   den /= common;
   if (num > kMaxTerm || den > kMaxTerm) throw bad("has terms above 2^31 - 1");
+  // The NTSC rates as video people type them mean the exact rates, which no decimal is.
+  if (decimals > 0) {
+    for (const int64_t base : {24, 30, 60, 120}) {
+      // base * 1000/1001 to three decimals is base * 0.999: 29.97 for 30.
+      if (num * 1000 == base * 999 * den) return Rational{base * 1000, 1001};
+    }
+  }
   if (num * 100 < den || num > 1000 * den) throw bad("is outside 0.01 to 1000 frames per second");
   return Rational{num, den};
 }
@@ -133,6 +140,9 @@ int64_t ParseSeconds(const std::string& text) {
   size_t at = 0;
   int64_t whole = 0;
   int decimals = 0;
+  if (!text.empty() && text[0] == '-') {
+    throw ToolError("--start", "\"" + text + "\" is before 0; it must not be negative");
+  }
   if (!ReadDecimal(text, &at, &whole, &decimals) || at != text.size()) {
     throw ToolError("--start", "\"" + text + "\" is not a number of seconds such as 5 or 2.25");
   }

@@ -14,7 +14,8 @@ namespace vtool {
 constexpr int64_t kMaxStartFrame = 100000000;
 
 // "30", "29.97" (up to 9 decimals) or "30000/1001", between 0.01 and 1000 frames per second.
-// Throws ToolError.
+// The decimals of the NTSC rates, 23.976, 29.97, 59.94 and 119.88, mean 24000/1001, 30000/1001,
+// 60000/1001 and 120000/1001; other decimals are taken as typed. Throws ToolError.
 Rational ParseRate(const std::string& text);
 
 // Seconds as a decimal ("5", "2.25"; up to 9 decimals, 0 to 10^6), in nanoseconds. Throws

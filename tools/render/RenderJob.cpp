@@ -29,7 +29,8 @@ namespace {
 using vantorel::host::EglHost;
 using vantorel::host::EglPlatform;
 
-std::atomic<bool> stopRequested{false};
+// The exit status a stop request asked for; 0: none.
+std::atomic<int> stopStatus{0};
 
 // Pixel buffers between drawing and reading: three frames in flight.
 constexpr size_t kReadbackRing = 4;
@@ -132,7 +133,7 @@ RenderResult RenderFrames(const RenderOptions& options, const PluginLibrary& plu
   for (uint32_t frame = 0; frame < format.frameCount; ++frame) {
     InterruptForTests(frame);
     // Ctrl-C: the frames drawn so far are finished into the output.
-    if (stopRequested.load()) {
+    if (stopStatus.load() != 0) {
       result.interrupted = true;
       break;
     }
@@ -252,10 +253,18 @@ std::unique_ptr<FrameSink> AddFilters(std::unique_ptr<FrameSink> sink, const Ren
   return sink;
 }
 
+// An effect's picture is the size of its first input unless --size says otherwise.
+Size OutputSize(const RenderOptions& options, const InputReaders& inputs) {
+  if (!options.size.empty()) return ParseSize(options.size);
+  if (!inputs.empty()) return Size{inputs.front()->width(), inputs.front()->height()};
+  return Size{640, 360};
+}
+
 }  // namespace
 
-void RequestStop() {
-  stopRequested.store(true);
+void RequestStop(int exitStatus) {
+  int none = 0;
+  stopStatus.compare_exchange_strong(none, exitStatus);
 }
 
 int RunRender(const RenderOptions& given) {
@@ -270,6 +279,11 @@ int RunRender(const RenderOptions& given) {
     throw ToolError("checking plugin", options.pluginPath + ": does not render through OpenGL");
   }
   plugin.CheckInputCount(options.inputs.size());
+  if (!options.inputs.empty() && plugin.identity().pluginType == 1) {
+    Warn(options, options.pluginPath +
+                      " is a source: it makes its own picture and draws no input; --input is "
+                      "handed to it all the same");
+  }
   const std::vector<ParameterAssignment> assignments = ResolveAssignments(&options, plugin);
   WarnAboutValues(options, plugin, assignments);
   // A preset's moment is where the render starts unless the command line says otherwise.
@@ -280,7 +294,10 @@ int RunRender(const RenderOptions& given) {
     options.startNs = std::llround(*options.presetStart * static_cast<double>(kNsPerSecond));
     options.Timeline().CheckReaches(options.FrameCount() - 1);
   }
-  const Size size = ParseSize(options.size);
+  // Opened before the output, so that an unreadable input leaves no file behind, and before the
+  // size is settled, which an effect takes from its first input.
+  InputReaders inputs = OpenInputs(options.inputs);
+  const Size size = OutputSize(options, inputs);
   FrameFormat format;
   format.width = size.width;
   format.height = size.height;
@@ -306,9 +323,13 @@ int RunRender(const RenderOptions& given) {
   plan.crf = options.crf;
   plan.preset = options.preset;
   WarnAboutOutput(options, plan, format);
+  if (options.durationDefaulted && !options.quiet) {
+    fprintf(stderr,
+            "vantorel-render: rendering %g s (%u frames at %g fps), as no --frames or "
+            "--duration was given\n",
+            kDefaultClipSeconds, format.frameCount, format.fps.Value());
+  }
 
-  // Opened before the output, so that an unreadable input leaves no file behind.
-  InputReaders inputs = OpenInputs(options.inputs);
   const FrameFormat drawing = DrawingFormat(options, format);
   std::unique_ptr<FrameSink> sink = AddFilters(MakeSink(plan, format, stdout), options, format);
   const auto outputFrames = [&options, &format](uint32_t drawn) {
@@ -328,7 +349,7 @@ int RunRender(const RenderOptions& given) {
       fprintf(stderr, "vantorel-render: interrupted: %s holds the first %u frame%s\n", where, kept,
               kept == 1 ? "" : "s");
     }
-    return 130;
+    return stopStatus.load();
   }
   if (!options.quiet) {
     const std::string kind =

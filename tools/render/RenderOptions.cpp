@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 
+#include "OutputPlan.h"
 #include "PluginLocation.h"
 #include "ToolError.h"
 #include "VantorelVersion.h"
@@ -57,17 +58,25 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-render " VANTOREL_VERSION);
   app.add_option("--plugin", options->pluginPath,
-                 "Plugin module to load: a path, or the name of an installed plugin "
-                 "(NAME or NAME.so beside the program or in ../lib/freeframe); default: "
-                 "Vantorel.so there or in the build tree");
-  app.add_option("--size", options->size, "Picture size as WxH");
-  auto* frames = app.add_option("--frames", options->frames, "Number of frames")
+                 "Plugin module to load: a path, or the name of an installed plugin (NAME or "
+                 "NAME.so, case ignored) looked for in $VANTOREL_PLUGIN_PATH (folders "
+                 "separated by ':'), beside the program, in its ../lib/freeframe, "
+                 "~/.local/lib/freeframe, /usr/local/lib/freeframe and /usr/lib/freeframe; "
+                 "default: Vantorel.so there");
+  app.add_option("--size", options->size,
+                 "Picture size as WxH; default: the first --input's size, else 640x360")
+      ->default_str("");
+  auto* frames = app.add_option("--frames", options->frames,
+                                "Number of frames; without it or --duration a video or GIF "
+                                "runs 10 seconds, anything else is one frame")
                      ->check(CLI::Range(1u, 10000000u));
   auto* duration = app.add_option("--duration", options->duration, "Length in seconds")
                        ->check(CLI::Range(1e-6, 1e6));
   frames->excludes(duration);
   TimeTexts times;
-  app.add_option("--fps", times.fps, "Frames per second: 30, 29.97, 30000/1001 (0.01 to 1000)");
+  app.add_option("--fps", times.fps,
+                 "Frames per second: 30, 30000/1001, or a decimal; 23.976, 29.97, 59.94 and 119.88 "
+                 "mean 24000/1001, 30000/1001, 60000/1001 and 120000/1001 (0.01 to 1000)");
   auto* start =
       app.add_option("--start", times.start, "Time of the first frame in seconds, e.g. 5 or 2.25");
   auto* startFrame =
@@ -137,8 +146,12 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "real or when its clock cannot be rebound, draws frames in real time. A plugin that "
       "accepts host time is sent the time with code 20. Either way frames are drawn as fast as "
       "possible unless paced in real time.\n"
-      "Ctrl-C finishes the output with the frames drawn so far (exit status 130); a failed "
-      "write keeps the whole frames written before it.\n"
+      "Ctrl-C, SIGTERM and SIGHUP finish the output with the frames drawn so far (exit "
+      "status 128 + the signal's number: 130 for Ctrl-C); the same signal again within 2 s "
+      "is the same request, a later one ends at once and leaves no file. A failed write keeps "
+      "the whole frames written before it.\n"
+      "Exit status: 0 when the output is written; 1 for any failure, a usage error included; "
+      "128 + N when signal N stopped the run and the output holds the frames drawn.\n"
       "Examples:\n"
       "  vantorel-render --size 1280x720 --duration 5 -o clip.mp4\n"
       "  vantorel-render --size 1920x1080 --start 5 -o still.png\n"
@@ -146,7 +159,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "  vantorel-render --duration 4 --loop-crossfade 1 --codec hap -o loop.mov\n"
       "  vantorel-render --fps 30000/1001 --start-frame 300 --frames 300 -o out_%05d.png\n"
       "  vantorel-render --preset vantorel-view-1.png --size 1920x1080 -o look.png\n"
-      "  vantorel-render --plugin Mixer.so --input a.png --input clip.mp4 --duration 5 -o "
+      "  vantorel-render --plugin VantorelMixer --input a.png --input clip.mp4 --duration 5 -o "
       "mix.mp4\n"
       "  vantorel-render --frames 150 -o - --format y4m | ffplay -");
   try {
@@ -154,22 +167,34 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
     fprintf(stderr, "vantorel-render: reading options: %s\n", error.what());
-    return 2;
+    return 1;
+  }
+  // A clip of one frame is never what a video or GIF was asked for.
+  if (options->frames == 0 && options->duration == 0.0 && !options->output.empty()) {
+    try {
+      const OutputKind kind = PlanOutput(options->output, options->format, options->codec).kind;
+      if (kind == OutputKind::kVideo || kind == OutputKind::kGif) {
+        options->duration = kDefaultClipSeconds;
+        options->durationDefaulted = true;
+      }
+    } catch (const ToolError&) {
+      // The run reports what is wrong with the output.
+    }
   }
   try {
     ReadTimeOptions(times, options);
   } catch (const ToolError& error) {
     fprintf(stderr, "vantorel-render: reading options: %s\n", error.what());
-    return 2;
+    return 1;
   }
   if (!options->list && options->output.empty()) {
     fprintf(stderr, "vantorel-render: reading options: no output; give -o FILE (or --list)\n");
-    return 2;
+    return 1;
   }
   if (options->loopCrossfade > 0.0 && options->CrossfadeFrames() >= options->FrameCount()) {
     fprintf(stderr,
             "vantorel-render: reading options: --loop-crossfade must be shorter than the clip\n");
-    return 2;
+    return 1;
   }
   options->pluginPath = ResolvePlugin("vantorel-render", options->pluginPath);
   if (options->pluginPath.empty()) return 1;

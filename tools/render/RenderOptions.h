@@ -10,11 +10,17 @@
 
 namespace vtool {
 
+// The length of a video or GIF when neither --frames nor --duration is given.
+constexpr double kDefaultClipSeconds = 10.0;
+
 struct RenderOptions {
   std::string pluginPath;
-  std::string size = "640x360";
+  std::string size;       // empty: the first input's size, or 640x360 without inputs
   uint32_t frames = 0;    // 0: not given
   double duration = 0.0;  // 0: not given
+  // Set when a video or GIF was asked for without --frames or --duration: it runs
+  // kDefaultClipSeconds.
+  bool durationDefaulted = false;
   Rational fps;
   bool exactClock = true;  // --clock exact: the plugin's own clock reads each frame's time
   int64_t startNs = -1;    // --start in nanoseconds; -1: not given
@@ -37,7 +43,8 @@ struct RenderOptions {
   std::string egl = "auto";
   bool quiet = false;
 
-  // Frames to render: --frames, or --duration times --fps, or one.
+  // Frames to render: --frames, or --duration times --fps, or one (a video or GIF gets its
+  // default duration while the options are read).
   uint32_t FrameCount() const;
   // Extra frames drawn past the end for --loop-crossfade.
   uint32_t CrossfadeFrames() const;

@@ -78,6 +78,9 @@ class VideoSink : public FrameSink {
     if (made < 0 || output_ == nullptr) {
       throw ToolError("opening output", plan.path + ": " + AvError(made));
     }
+    // Identical runs write identical files: Matroska and WebM otherwise take random IDs, and
+    // every container names the library's version.
+    output_->flags |= AVFMT_FLAG_BITEXACT;
     const int opened = avio_open(&output_->pb, target_.c_str(), AVIO_FLAG_WRITE);
     if (opened < 0) throw ToolError("opening output", plan.path + ": " + AvError(opened));
   }
@@ -181,8 +184,11 @@ class VideoSink : public FrameSink {
     frame_->format = pixelFormat;
     frame_->width = c.width;
     frame_->height = c.height;
+    // ProRes writes the tags of each frame, not the stream's: without these it said "unknown".
     frame_->color_range = c.color_range;
     frame_->colorspace = c.colorspace;
+    frame_->color_primaries = c.color_primaries;
+    frame_->color_trc = c.color_trc;
     if (av_frame_get_buffer(frame_.get(), 0) < 0) throw std::bad_alloc();
     converter_ = std::make_unique<PictureConverter>(format_.width, format_.height, pixelFormat,
                                                     codec_.limitedRange);

@@ -6,23 +6,7 @@
 
 #include "RenderJob.h"
 #include "RenderOptions.h"
-
-namespace {
-
-volatile std::sig_atomic_t signalled = 0;
-
-// The first signal stops the run cleanly; a second one ends the process at once.
-void OnSignal(int signal) {
-  if (signalled) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return;
-  }
-  signalled = 1;
-  vtool::RequestStop();
-}
-
-}  // namespace
+#include "StopSignals.h"
 
 int main(int argc, char** argv) {
   vtool::RenderOptions options;
@@ -30,8 +14,7 @@ int main(int argc, char** argv) {
   if (parsed >= 0) return parsed;
   // A closed pipe becomes a write error instead of a silent death.
   std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  vtool::InstallStopSignals();
   try {
     return vtool::RunRender(options);
   } catch (const std::bad_alloc&) {

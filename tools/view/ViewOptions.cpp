@@ -15,9 +15,11 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", "vantorel-view " VANTOREL_VERSION);
   app.add_option("--plugin", options->pluginPath,
-                 "Plugin module to load: a path, or the name of an installed plugin "
-                 "(NAME or NAME.so beside the program or in ../lib/freeframe); default: "
-                 "Vantorel.so there or in the build tree");
+                 "Plugin module to load: a path, or the name of an installed plugin (NAME or "
+                 "NAME.so, case ignored) looked for in $VANTOREL_PLUGIN_PATH (folders "
+                 "separated by ':'), beside the program, in its ../lib/freeframe, "
+                 "~/.local/lib/freeframe, /usr/local/lib/freeframe and /usr/lib/freeframe; "
+                 "default: Vantorel.so there");
   app.add_option("--size", options->size, "Initial window size as WxH");
   app.add_option("--set", options->assignments,
                  "Starting value as NAME=VALUE (name as the host reads it, or the index)");
@@ -53,17 +55,18 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
       "the values as a preset), P save a preset, F or F11 fullscreen, H or Tab show/hide the "
       "panel, Space pause, Left/Right step one frame (1/30 s), Q or Esc quit. Screenshots and "
       "presets record the moment as time=SECONDS; a preset with one opens paused there.\n"
+      "Exit status: 0, or 1 for any failure, a usage error included.\n"
       "Examples:\n"
       "  vantorel-view --set Size=0.33 --set \"Linear Scale=1\"\n"
       "  vantorel-view --preset vantorel-view-1.preset\n"
-      "  vantorel-view --plugin Mixer.so --input photo.jpg --input clip.mp4\n"
+      "  vantorel-view --plugin VantorelMixer --input photo.jpg --input clip.mp4\n"
       "  vantorel-render --preset vantorel-view-1.png --size 3840x2160 -o big.png");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
     fprintf(stderr, "vantorel-view: reading options: %s\n", error.what());
-    return 2;
+    return 1;
   }
   options->pluginPath = ResolvePlugin("vantorel-view", options->pluginPath);
   if (options->pluginPath.empty()) return 1;

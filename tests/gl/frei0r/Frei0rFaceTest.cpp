@@ -219,6 +219,10 @@ TEST_F(Frei0rFaceTest, InstancesDrawnAndFreedLeaveNoThreadOrFile) {
 }
 
 TEST_F(Frei0rFaceTest, UnloadsAfterDestructWithNoThreadLeft) {
+  // The driver's own threads, started with the first context, stay with its display.
+  f0r_instance_t warm = M().construct(kWidth, kHeight);
+  Draw(warm, 0.0);
+  M().destruct(warm);
   const int before = ThreadCount();
   f0r_instance_t instance = M().construct(kWidth, kHeight);
   Draw(instance, 1.0);
