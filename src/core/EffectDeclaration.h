@@ -13,7 +13,15 @@ enum class ParameterKind : uint8_t {
 };
 
 // Sliders that together set one value, for hosts that show such a value as one control.
-enum class ParameterGroup : uint8_t { None, ColorRed, ColorGreen, ColorBlue, ColorAlpha, PointX, PointY };
+enum class ParameterGroup : uint8_t {
+  None,
+  ColorRed,
+  ColorGreen,
+  ColorBlue,
+  ColorAlpha,
+  PointX,
+  PointY
+};
 
 struct ParameterDeclaration {
   const char* name;  // what hosts show, at most 16 characters

@@ -116,8 +116,8 @@ class Parser {
     return text_.substr(start, at_ - start);
   }
   double Call(const std::string& function) {
-    if (function == "pi" || function == "PI") return M_PI;
-    if (function == "e") return M_E;
+    if (function == "pi" || function == "PI") return 3.14159265358979323846;
+    if (function == "e") return 2.71828182845904523536;
     if (!Take('(')) return Fail("unknown name " + function);
     double arguments[3] = {0.0, 0.0, 0.0};
     int count = 0;

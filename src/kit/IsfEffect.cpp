@@ -19,8 +19,9 @@ double At(const std::vector<double>& numbers, size_t i, double otherwise) {
 // A point2D axis without MIN and MAX: 0 to 1 when its default lies there, else widened to twice
 // the default's distance from 0, so that the default is always within reach.
 void PointRange(double value, double* low, double* high) {
-  *low = std::min(0.0, 2.0 * value);
-  *high = std::max(1.0, 2.0 * value);
+  const bool inside = value >= 0.0 && value <= 1.0;
+  *low = inside ? 0.0 : std::min(0.0, 2.0 * value);
+  *high = inside ? 1.0 : std::max(1.0, 2.0 * value);
 }
 
 }  // namespace
@@ -66,10 +67,9 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
       const double low = At(input.minimum, 0, 0.0);
       double high = At(input.maximum, 0, 1.0);
       if (high == low) high = low + 1.0;
-      AddParameter(label, ParameterKind::Standard,
-                   IsfSliderValue(At(input.defaults, 0, low), low, high),
-                   "Sets " + input.name + " from " + std::to_string(low) + " to " +
-                       std::to_string(high));
+      AddParameter(
+          label, ParameterKind::Standard, IsfSliderValue(At(input.defaults, 0, low), low, high),
+          "Sets " + input.name + " from " + std::to_string(low) + " to " + std::to_string(high));
     } else if (input.type == "bool" || input.type == "event") {
       integer = true;
       const bool on = input.type == "bool" && At(input.defaults, 0, 0.0) != 0.0;
@@ -86,9 +86,8 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
       }
       const int wanted = static_cast<int>(At(input.defaults, 0, map.choices.front()));
       const auto found = std::find(map.choices.begin(), map.choices.end(), wanted);
-      const size_t index = found != map.choices.end()
-                               ? static_cast<size_t>(found - map.choices.begin())
-                               : 0;
+      const size_t index =
+          found != map.choices.end() ? static_cast<size_t>(found - map.choices.begin()) : 0;
       AddParameter(label, ParameterKind::Standard,
                    static_cast<float>((index + 0.5) / static_cast<double>(map.choices.size())),
                    "Chooses " + input.name + " among " + std::to_string(map.choices.size()));
@@ -99,10 +98,10 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
                                                ParameterGroup::ColorBlue,
                                                ParameterGroup::ColorAlpha};
       for (int c = 0; c < 4; ++c) {
-        AddParameter(shortLabel + kChannels[c], ParameterKind::Standard,
-                     static_cast<float>(std::clamp(At(input.defaults, c, c == 3 ? 1.0 : 0.0), 0.0,
-                                                   1.0)),
-                     "Sets channel " + std::to_string(c + 1) + " of " + input.name, kGroups[c]);
+        AddParameter(
+            shortLabel + kChannels[c], ParameterKind::Standard,
+            static_cast<float>(std::clamp(At(input.defaults, c, c == 3 ? 1.0 : 0.0), 0.0, 1.0)),
+            "Sets channel " + std::to_string(c + 1) + " of " + input.name, kGroups[c]);
       }
     } else if (input.type == "point2D") {
       components = 2;
@@ -231,8 +230,9 @@ PatternValues IsfState::Values() const {
     eventPending_[map.firstParameter] = false;
   }
   // TIME runs at one second per second: the core adds 2 x 0.5 per second.
-  return PatternValues{{0.5f, 0.5f}, false, {0.0f, 0.0f, 0.0f, 0.0f}, 0, 0.0f,
-                       {1.0f, 1.0f, 1.0f, 1.0f}, uniformValues_.data()};
+  return PatternValues{
+      {0.5f, 0.5f},         false, {0.0f, 0.0f, 0.0f, 0.0f}, 0, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f},
+      uniformValues_.data()};
 }
 
 bool IsfState::DisplayText(uint32_t index, std::string* text) const {
@@ -240,9 +240,10 @@ bool IsfState::DisplayText(uint32_t index, std::string* text) const {
     if (map.input->type != "long" || index != map.firstParameter) continue;
     const size_t count = map.choices.size();
     const size_t choice = std::min(
-        count - 1, static_cast<size_t>(std::max(0.0f, hostValues_[index]) * static_cast<float>(count)));
+        count - 1,
+        static_cast<size_t>(std::max(0.0f, hostValues_[index]) * static_cast<float>(count)));
     *text = choice < map.input->labels.size() ? map.input->labels[choice]
-                                               : std::to_string(map.choices[choice]);
+                                              : std::to_string(map.choices[choice]);
     return true;
   }
   return false;

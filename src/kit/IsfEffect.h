@@ -22,7 +22,7 @@ struct IsfParameterMap {
   const IsfInput* input;
   uint32_t firstParameter;
   uint32_t parameterCount;
-  uint32_t firstValue;  // into the flattened uniform values
+  uint32_t firstValue;       // into the flattened uniform values
   std::vector<int> choices;  // a long's values
 };
 

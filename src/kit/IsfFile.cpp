@@ -1,10 +1,9 @@
 #include "kit/IsfFile.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "core/Expression.h"
@@ -15,7 +14,8 @@ using Json = nlohmann::json;
 
 int LineAt(const std::string& text, size_t offset) {
   offset = std::min(offset, text.size());
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+  return 1 +
+         static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
 }
 
 // Numbers of a value that may be a number, a bool or an array of numbers.
@@ -111,7 +111,8 @@ std::string RewriteImageCalls(const std::string& text) {
     while (open < text.size() && std::isspace(static_cast<unsigned char>(text[open]))) ++open;
     std::vector<std::string> arguments;
     size_t close = 0;
-    if (open >= text.size() || text[open] != '(' || !CallArguments(text, open, &arguments, &close)) {
+    if (open >= text.size() || text[open] != '(' ||
+        !CallArguments(text, open, &arguments, &close)) {
       out += text.substr(at, nameEnd - at);  // not a call: left for the compiler to name
       at = nameEnd;
       continue;
@@ -144,8 +145,8 @@ std::string TakeVersion(std::string* body) {
   size_t line = 0;
   while (line < body->size()) {
     const size_t end = body->find('\n', line);
-    const std::string text = body->substr(line, end == std::string::npos ? std::string::npos
-                                                                         : end - line);
+    const std::string text =
+        body->substr(line, end == std::string::npos ? std::string::npos : end - line);
     const std::string trimmed = Trimmed(text);
     if (trimmed.rfind("#version", 0) == 0) {
       body->replace(line, text.size(), "");
@@ -244,7 +245,7 @@ bool ParseIsf(const std::string& text, IsfFile* file, std::string* error) {
       input.type = Text(item, "TYPE");
       if (input.name.empty()) return fail("an input has no NAME");
       if (input.type.empty()) return fail("input \"" + input.name + "\" has no TYPE");
-      static const std::set<std::string> kTypes = {"event", "bool",  "long",  "float", "point2D",
+      static const std::set<std::string> kTypes = {"event", "bool",  "long",  "float",   "point2D",
                                                    "color", "image", "audio", "audioFFT"};
       if (kTypes.count(input.type) == 0) {
         return fail("input \"" + input.name + "\" has the unknown TYPE \"" + input.type + "\"");
@@ -315,7 +316,8 @@ bool ParseIsf(const std::string& text, IsfFile* file, std::string* error) {
     const Json& imported = top["IMPORTED"];
     if (imported.is_object()) {
       for (auto it = imported.begin(); it != imported.end(); ++it) {
-        file->imported.push_back({it.key(), it.value().is_object() ? Text(it.value(), "PATH") : ""});
+        file->imported.push_back(
+            {it.key(), it.value().is_object() ? Text(it.value(), "PATH") : ""});
       }
     } else if (imported.is_array()) {
       for (const Json& item : imported) {
@@ -389,8 +391,7 @@ std::string IsfFragmentProgram(const IsfFile& file, int* linesBefore) {
   return prefix + RewriteImageCalls(body);
 }
 
-std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody,
-                             int* linesBefore) {
+std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody, int* linesBefore) {
   std::string body = vertexBody;
   const std::string version = TakeVersion(&body);
   std::string text = version + Declarations(file);

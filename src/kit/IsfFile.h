@@ -37,8 +37,8 @@ struct IsfFile {
   std::vector<IsfInput> inputs;
   std::vector<IsfPass> passes;  // at least one
   std::vector<IsfImported> imported;
-  std::string body;   // the program after the header
-  int bodyLine = 1;   // the file's line on which the body starts
+  std::string body;  // the program after the header
+  int bodyLine = 1;  // the file's line on which the body starts
 };
 
 // False with *error ("line N: what is wrong") when the header is missing or malformed.

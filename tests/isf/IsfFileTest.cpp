@@ -26,7 +26,9 @@ TEST(IsfFileTest, MalformedHeadersNameTheirLine) {
   const Case kCases[] = {
       {"no header", "void main() {}", "line 1: no JSON header"},
       {"unclosed comment", "\n/*{ \"INPUTS\": [] }", "line 2: the header comment never ends"},
-      {"a missing comma on line 4", "/*{\n  \"INPUTS\": [\n    {\"NAME\": \"a\", \"TYPE\": \"float\"}\n    {\"NAME\": \"b\"}\n  ]\n}*/",
+      {"a missing comma on line 4",
+       "/*{\n  \"INPUTS\": [\n    {\"NAME\": \"a\", \"TYPE\": \"float\"}\n    {\"NAME\": \"b\"}\n  "
+       "]\n}*/",
        "line 4: the header is not JSON"},
       {"no TYPE", "/*{\"INPUTS\": [{\"NAME\": \"a\"}]}*/", "input \"a\" has no TYPE"},
       {"unknown TYPE", "/*{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"text\"}]}*/",
@@ -62,11 +64,12 @@ TEST(IsfFileTest, RefusesWhatAPluginCannotBe) {
        R"({"INPUTS": [{"NAME": "scale", "TYPE": "float"}],
            "PASSES": [{"TARGET": "t", "HEIGHT": "$HEIGHT * $scale"}, {}]})",
        ""},
-      {"two images", R"({"INPUTS": [{"NAME": "a", "TYPE": "image"}, {"NAME": "b", "TYPE": "image"}]})",
-       ""},
+      {"two images",
+       R"({"INPUTS": [{"NAME": "a", "TYPE": "image"}, {"NAME": "b", "TYPE": "image"}]})", ""},
   };
   for (const Case& c : kCases) {
-    const std::string refusal = IsfRefusal(Parsed(std::string("/*") + c.header + "*/ void main(){}"));
+    const std::string refusal =
+        IsfRefusal(Parsed(std::string("/*") + c.header + "*/ void main(){}"));
     if (c.said[0] == '\0') {
       EXPECT_EQ(refusal, "") << c.what;
     } else {
@@ -99,7 +102,8 @@ TEST(IsfFileTest, ImageFunctionsBecomeTextureReads) {
       {"IMG_NORM_PIXEL(inputImage, uv)", "texture2D(inputImage,  uv)"},
       {"IMG_PIXEL(inputImage, gl_FragCoord.xy)",
        "texture2D(inputImage, ( gl_FragCoord.xy) / _isf_size_inputImage)"},
-      {"IMG_THIS_PIXEL(inputImage)", "texture2D(inputImage, gl_FragCoord.xy / _isf_size_inputImage)"},
+      {"IMG_THIS_PIXEL(inputImage)",
+       "texture2D(inputImage, gl_FragCoord.xy / _isf_size_inputImage)"},
       {"IMG_THIS_NORM_PIXEL( inputImage )", "texture2D(inputImage, isf_FragNormCoord)"},
       {"IMG_SIZE(inputImage).x", "_isf_size_inputImage.x"},
       {"IMG_NORM_PIXEL(inputImage, IMG_SIZE(inputImage) * f(a, b))",
@@ -107,7 +111,8 @@ TEST(IsfFileTest, ImageFunctionsBecomeTextureReads) {
       {"MY_IMG_SIZE(x) + IMG_SIZEX", "MY_IMG_SIZE(x) + IMG_SIZEX"},
   };
   for (const Case& c : kCases) {
-    const IsfFile file = Parsed(std::string(R"(/*{"INPUTS": [{"NAME": "inputImage", "TYPE": "image"}]}*/)") + c.body);
+    const IsfFile file = Parsed(
+        std::string(R"(/*{"INPUTS": [{"NAME": "inputImage", "TYPE": "image"}]}*/)") + c.body);
     const std::string program = IsfFragmentProgram(file);
     EXPECT_NE(program.find(c.wanted), std::string::npos) << c.body << " became:\n" << program;
     EXPECT_NE(program.find("uniform sampler2D inputImage;"), std::string::npos);
@@ -173,11 +178,11 @@ TEST(IsfEffectTest, HostValuesBecomeUniformValues) {
   };
   // level, tint rgba, on, shape, where xy, fire
   EXPECT_EQ(uniforms(), (std::vector<float>{1, 1, 0.5f, 0.25f, 0.75f, 1, 8, 300, -0.5f, 0}));
-  state->Set(0, 1.0f);   // level at MAX
-  state->Set(6, 0.0f);   // the first choice
-  state->Set(7, 0.0f);   // where.x at its low end: 0
-  state->Set(8, 1.0f);   // where.y at its high end: 1
-  state->Set(9, 1.0f);   // fire
+  state->Set(0, 1.0f);  // level at MAX
+  state->Set(6, 0.0f);  // the first choice
+  state->Set(7, 0.0f);  // where.x at its low end: 0
+  state->Set(8, 1.0f);  // where.y at its high end: 1
+  state->Set(9, 1.0f);  // fire
   EXPECT_EQ(uniforms(), (std::vector<float>{3, 1, 0.5f, 0.25f, 0.75f, 1, 2, 0, 1, 1}));
   EXPECT_EQ(uniforms().back(), 0.0f) << "an event lasts one frame";
   state->Set(9, 1.0f);

@@ -13,14 +13,14 @@
 
 namespace {
 
-const char kTwoBuffers[] = R"(/*{
+const char kTwoBuffers[] = R"isf(/*{
   "INPUTS": [{"NAME": "scale", "TYPE": "float", "MIN": 1, "MAX": 4, "DEFAULT": 2}],
   "PASSES": [
     {"TARGET": "trail", "PERSISTENT": true, "FLOAT": true},
     {"TARGET": "small", "WIDTH": "floor($WIDTH / $scale)", "HEIGHT": "max(1, $HEIGHT / 8)"},
     {}
   ]
-}*/ void main() { gl_FragColor = IMG_THIS_PIXEL(trail) + IMG_NORM_PIXEL(small, vec2(0.5)); })";
+}*/ void main() { gl_FragColor = IMG_THIS_PIXEL(trail) + IMG_NORM_PIXEL(small, vec2(0.5)); })isf";
 
 size_t LiveCount(const RecordingGL& gl) {
   size_t live = 0;

@@ -85,8 +85,8 @@ class IsfPluginTest : public EglContextTest {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAllocation, kAllocation, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAllocation, kAllocation, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     inputs_.push_back(texture);
     records_.push_back(std::make_unique<TextureRecord>(
@@ -156,7 +156,9 @@ TEST_F(IsfPluginTest, EveryInputTypeReachesItsUniform) {
   };
   const Case kCases[] = {
       {"level at its maximum 2", {{0, 1.0f}}, {255, Level(0.5), Level(0.25), 255}},
-      {"tint red and alpha", {{0, 0.5f}, {1, 0.4f}, {4, 0.6f}}, {Level(0.2), Level(0.5), Level(0.25), Level(0.6)}},
+      {"tint red and alpha",
+       {{0, 0.5f}, {1, 0.4f}, {4, 0.6f}},
+       {Level(0.2), Level(0.5), Level(0.25), Level(0.6)}},
       {"the last choice", {{6, 0.99f}}, {Level(0.2), 255, Level(0.25), Level(0.6)}},
       {"the point", {{7, 0.75f}}, {Level(0.2), 255, Level(0.75), Level(0.6)}},
       {"the switch", {{5, 1.0f}}, {Level(0.2), 255, 255, Level(0.6)}},

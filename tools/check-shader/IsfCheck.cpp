@@ -88,7 +88,8 @@ CheckStatus RunIsfCheck(const CheckOptions& options, const std::string& text,
     std::fprintf(stderr, "%s: compiling: %s\n", kTool, error.c_str());
     return kCheckNotRun;
   }
-  const std::string shownVertex = vertexName.empty() ? name + " (ISF's vertex program)" : vertexName;
+  const std::string shownVertex =
+      vertexName.empty() ? name + " (ISF's vertex program)" : vertexName;
   PrintLog(driver.vertexLog, shownVertex, vertexBefore, 1, "");
   PrintLog(driver.fragmentLog, name, fragmentBefore, file.bodyLine, "");
   PrintLog(driver.linkLog, name, fragmentBefore, file.bodyLine, "linking: ");

@@ -174,7 +174,8 @@ VANTOREL_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_par
     if (p->type == F0R_PARAM_COLOR) {
       const auto* colour = static_cast<const f0r_param_color_t*>(param);
       const float channels[3] = {colour->r, colour->g, colour->b};
-      for (int c = 0; c < 3; ++c) made->effect.SetParameter(static_cast<int>(p->first) + c, channels[c]);
+      for (int c = 0; c < 3; ++c)
+        made->effect.SetParameter(static_cast<int>(p->first) + c, channels[c]);
     } else if (p->type == F0R_PARAM_POSITION) {
       const auto* position = static_cast<const f0r_param_position_t*>(param);
       made->effect.SetParameter(static_cast<int>(p->first), position->x);
