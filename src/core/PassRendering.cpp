@@ -263,9 +263,13 @@ void EffectCore::DrawPasses(const FrameInputs& inputs, GLuint hostFramebuffer,
     const auto [width, height] = state.sizes[p];
     // Every buffer is sampled as it stands: what earlier passes drew this frame, and a
     // persistent one's last drawing, which its own pass reads while it draws the other texture.
-    for (const PassBuffer& buffer : state.buffers) {
+    for (size_t other = 0; other < state.buffers.size(); ++other) {
+      const PassBuffer& buffer = state.buffers[other];
+      // A buffer is not sampled while it is drawn into: drivers take that loop slowly, and its
+      // picture would be undefined anyway.
+      const bool drawnNow = static_cast<int>(other) == b && !buffer.persistent;
       extensions.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(buffer.unit));
-      glBindTexture(GL_TEXTURE_2D, buffer.textures[buffer.latest]);
+      glBindTexture(GL_TEXTURE_2D, drawnNow ? 0 : buffer.textures[buffer.latest]);
       if (buffer.size >= 0) {
         extensions.glUniform2fARB(buffer.size, static_cast<float>(buffer.width),
                                   static_cast<float>(buffer.height));

@@ -133,6 +133,20 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
   }
   multiPass_.passes = passes_.data();
   multiPass_.passCount = static_cast<uint32_t>(passes_.size());
+  // Only the pictures the file names are sampled; one it names but lacks is a refusal.
+  for (const IsfImported& imported : file_.imported) {
+    const ImportedImage* found = nullptr;
+    for (uint32_t i = 0; i < identity.imageCount; ++i) {
+      if (imported.name == identity.images[i].name) found = &identity.images[i];
+    }
+    if (found != nullptr) {
+      images_.push_back(*found);
+    } else if (error_.empty()) {
+      error_ = "IMPORTED \"" + imported.name + "\" is not carried by the plugin";
+    }
+  }
+  multiPass_.images = images_.data();
+  multiPass_.imageCount = static_cast<uint32_t>(images_.size());
   for (size_t i = 0; i < images.size() && i < 2; ++i) {
     multiPass_.inputSamplers[i] = images[i]->name.c_str();
   }

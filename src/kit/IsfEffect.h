@@ -15,6 +15,9 @@ struct IsfIdentity {
   const char* moduleName;
   uint32_t versionMajor;
   uint32_t versionMinor;
+  // The pictures the file's IMPORTED names, by those names, as the module carries them.
+  const ImportedImage* images = nullptr;
+  uint32_t imageCount = 0;
 };
 
 // How one ISF input maps onto host parameters and its uniform.
@@ -61,6 +64,7 @@ class IsfEffect : public EffectDeclaration {
   std::vector<NamedUniform> uniforms_;
   std::vector<std::string> uniformNames_;
   std::vector<PassPlan> passes_;
+  std::vector<ImportedImage> images_;
   MultiPass multiPass_{};
   uint32_t valueCount_ = 0;
 };

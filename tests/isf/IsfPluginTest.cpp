@@ -224,6 +224,29 @@ TEST_F(IsfPluginTest, AnEventLightsOneFrame) {
   ExpectEverywhere(0.3, {255, 0, 0, 255});
 }
 
+TEST_F(IsfPluginTest, AnImportedPictureIsCarriedByThePlugin) {
+  Load("stamp");
+  const std::vector<uint8_t> pixels = Frame(0.0);
+  // Near the middle of each quarter, its texel: the file's top row is red and green, its bottom
+  // row blue and white; OpenGL's rows count from the bottom.
+  struct Case {
+    int x;
+    int y;
+    Rgba wanted;
+  };
+  const Case kCases[] = {{16, 10, {0, 0, 255, 255}},
+                         {50, 10, {255, 255, 255, 255}},
+                         {16, 32, {255, 0, 0, 255}},
+                         {50, 32, {0, 255, 0, 255}}};
+  for (const Case& c : kCases) {
+    const uint8_t* got = &pixels[(static_cast<size_t>(c.y) * kWidth + c.x) * 4];
+    for (int channel = 0; channel < 4; ++channel) {
+      EXPECT_NEAR(got[channel], c.wanted[channel], 12)
+          << "pixel (" << c.x << ", " << c.y << ") channel " << channel;
+    }
+  }
+}
+
 TEST_F(IsfPluginTest, DeclaresWhatTheHeaderSays) {
   Load("fade");
   vantorel::host::PluginDescription description;
