@@ -21,7 +21,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "/usr/lib/frei0r-1, for ffmpeg, GStreamer and MLT (Kdenlive, Shotcut).")
 # Building plugins with the kit needs a compiler, CMake and the OpenGL headers; using the
 # plugins and tools does not.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake, g++, libgl-dev, libopengl-dev")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake, g++, libgl-dev, libopengl-dev, libegl-dev")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
