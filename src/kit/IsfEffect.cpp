@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -251,7 +252,18 @@ PatternValues IsfState::Values() const {
 
 bool IsfState::DisplayText(uint32_t index, std::string* text) const {
   for (const IsfParameterMap& map : effect_.Maps()) {
-    if (map.input->type != "long" || index != map.firstParameter) continue;
+    if (index < map.firstParameter || index >= map.firstParameter + map.parameterCount) continue;
+    const std::string& type = map.input->type;
+    if (type == "float" || type == "point2D" || type == "color") {
+      // The value the program is sent, in the file's own units.
+      char number[32];
+      std::snprintf(
+          number, sizeof number, "%g",
+          static_cast<double>(uniformValues_[map.firstValue + index - map.firstParameter]));
+      *text = number;
+      return true;
+    }
+    if (type != "long") return false;
     const size_t count = map.choices.size();
     const size_t choice = std::min(
         count - 1,

@@ -196,7 +196,11 @@ TEST(IsfEffectTest, HostValuesBecomeUniformValues) {
   state->Set(6, 0.99f);
   ASSERT_TRUE(state->DisplayText(6, &text));
   EXPECT_EQ(text, "eight");
-  EXPECT_FALSE(state->DisplayText(0, &text)) << "a float shows its number";
+  ASSERT_TRUE(state->DisplayText(0, &text));
+  EXPECT_EQ(text, "3") << "a float shows the value its uniform is sent";
+  ASSERT_TRUE(state->DisplayText(8, &text));
+  EXPECT_EQ(text, "1") << "a point's axis shows its value";
+  EXPECT_FALSE(state->DisplayText(5, &text)) << "a switch shows its number";
 }
 
 TEST(IsfEffectTest, ATransitionTakesTwoInputsInOrder) {

@@ -1,6 +1,8 @@
 #include "ParameterListing.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace vtool {
 namespace {
@@ -18,9 +20,47 @@ const char* TypeName(uint32_t type) {
   }
 }
 
+// The base's display of a value: "%f" of the number.
+bool IsPlainNumber(const std::string& text, float value) {
+  char plain[64];
+  std::snprintf(plain, sizeof plain, "%f", static_cast<double>(value));
+  return text == plain;
+}
+
+bool IsNumber(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != nullptr && *end == '\0';
+}
+
 }  // namespace
 
-void PrintListing(FILE* stream, const PluginLibrary& plugin) {
+std::string ShownRange(uint32_t index, const DisplayProbe& probe) {
+  if (!probe) return "";
+  // Enough samples to meet every choice of up to 32, at the middle of each.
+  constexpr int kSamples = 128;
+  std::vector<std::string> distinct;
+  bool named = false;
+  bool plain = true;
+  for (int k = 0; k <= kSamples; ++k) {
+    const float value = static_cast<float>(k) / kSamples;
+    std::string text;
+    if (!probe(index, value, &text)) return "";
+    plain = plain && IsPlainNumber(text, value);
+    named = named || !IsNumber(text);
+    if (distinct.empty() || distinct.back() != text) distinct.push_back(text);
+  }
+  if (plain) return "";
+  if (named && distinct.size() <= 32) {
+    std::string steps = "steps: ";
+    for (size_t i = 0; i < distinct.size(); ++i) steps += (i > 0 ? ", " : "") + distinct[i];
+    return steps;
+  }
+  return distinct.front() + " to " + distinct.back();
+}
+
+void PrintListing(FILE* stream, const PluginLibrary& plugin, const DisplayProbe& probe) {
   const PluginIdentity& id = plugin.identity();
   const PluginCapabilities& caps = plugin.capabilities();
   fprintf(stream, "plugin:       \"%s\" (id \"%s\"), %s, interface %u.%u", id.name.c_str(),
@@ -46,6 +86,10 @@ void PrintListing(FILE* stream, const PluginLibrary& plugin) {
       snprintf(number, sizeof number, "%g", static_cast<double>(parameter.defaultValue));
       fallback = number;
       range = parameter.IsSwitch() ? "0 or 1" : "0 to 1";
+      if (!parameter.IsSwitch()) {
+        const std::string shown = ShownRange(parameter.index, probe);
+        if (!shown.empty()) range = shown;
+      }
     }
     fprintf(stream, "  %-5u  %-18s  %-8s  %-10s  %s\n", parameter.index, quoted.c_str(),
             TypeName(parameter.type), fallback.c_str(), range.c_str());
