@@ -10,7 +10,6 @@
 #include <cstring>
 
 namespace vantorel::host {
-namespace {
 
 bool HasExtension(const char* list, const char* name) {
   if (list == nullptr) return false;
@@ -22,6 +21,8 @@ bool HasExtension(const char* list, const char* name) {
   }
   return false;
 }
+
+namespace {
 
 std::string Hex(unsigned value) {
   char text[16];

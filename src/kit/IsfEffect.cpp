@@ -25,6 +25,13 @@ void PointRange(double value, double* low, double* high) {
   *high = inside ? 1.0 : std::max(1.0, 2.0 * value);
 }
 
+// The choice a long's host value picks: each of n takes an equal share of 0..1.
+size_t ChoiceOf(const IsfParameterMap& map, float value) {
+  const size_t count = map.choices.size();
+  return std::min(count - 1,
+                  static_cast<size_t>(std::max(0.0f, value) * static_cast<float>(count)));
+}
+
 }  // namespace
 
 float IsfSliderValue(double value, double low, double high) {
@@ -59,7 +66,7 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
   size_t named = 0;
   for (const IsfInput& input : file_.inputs) {
     if (input.type == "image" || input.type == "audio" || input.type == "audioFFT") continue;
-    IsfParameterMap map{&input, ParameterCount(), 0, valueCount_, {}};
+    IsfParameterMap map{&input, IsfValueKind::Float, ParameterCount(), 0, valueCount_, {}};
     const std::string label = Cut(input.label.empty() ? input.name : input.label, kNameLength);
     const std::string shortLabel = Cut(label, kNameLength - 2);
     uint8_t components = 1;
@@ -68,16 +75,20 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
       const double low = At(input.minimum, 0, 0.0);
       double high = At(input.maximum, 0, 1.0);
       if (high == low) high = low + 1.0;
+      map.low[0] = static_cast<float>(low);
+      map.high[0] = static_cast<float>(high);
       AddParameter(
           label, ParameterKind::Standard, IsfSliderValue(At(input.defaults, 0, low), low, high),
           "Sets " + input.name + " from " + std::to_string(low) + " to " + std::to_string(high));
     } else if (input.type == "bool" || input.type == "event") {
+      map.kind = input.type == "event" ? IsfValueKind::Event : IsfValueKind::Switch;
       integer = true;
       const bool on = input.type == "bool" && At(input.defaults, 0, 0.0) != 0.0;
       AddParameter(label, ParameterKind::Switch, on ? 1.0f : 0.0f,
                    input.type == "event" ? "Fires " + input.name + " for one frame"
                                          : "Switches " + input.name);
     } else if (input.type == "long") {
+      map.kind = IsfValueKind::Choice;
       integer = true;
       map.choices = input.values;
       if (map.choices.empty()) {
@@ -93,6 +104,7 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
                    static_cast<float>((index + 0.5) / static_cast<double>(map.choices.size())),
                    "Chooses " + input.name + " among " + std::to_string(map.choices.size()));
     } else if (input.type == "color") {
+      map.kind = IsfValueKind::Colour;
       components = 4;
       static const char* const kChannels[] = {" R", " G", " B", " A"};
       static const ParameterGroup kGroups[] = {ParameterGroup::ColorRed, ParameterGroup::ColorGreen,
@@ -105,6 +117,7 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
             "Sets channel " + std::to_string(c + 1) + " of " + input.name, kGroups[c]);
       }
     } else if (input.type == "point2D") {
+      map.kind = IsfValueKind::Point;
       components = 2;
       static const char* const kAxes[] = {" X", " Y"};
       for (int axis = 0; axis < 2; ++axis) {
@@ -115,6 +128,8 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
         low = At(input.minimum, axis, low);
         high = At(input.maximum, axis, high);
         if (high == low) high = low + 1.0;
+        map.low[axis] = static_cast<float>(low);
+        map.high[axis] = static_cast<float>(high);
         AddParameter(shortLabel + kAxes[axis], ParameterKind::Standard,
                      IsfSliderValue(value, low, high),
                      "Sets " + input.name + (axis == 0 ? ".x" : ".y"),
@@ -193,38 +208,38 @@ IsfState::IsfState(const IsfEffect& effect)
 }
 
 void IsfState::Update(const IsfParameterMap& map) {
-  const IsfInput& input = *map.input;
   float* out = uniformValues_.data() + map.firstValue;
   const float* in = hostValues_.data() + map.firstParameter;
-  if (input.type == "float") {
-    const double low = input.minimum.empty() ? 0.0 : input.minimum[0];
-    double high = input.maximum.empty() ? 1.0 : input.maximum[0];
-    if (high == low) high = low + 1.0;
-    out[0] = static_cast<float>(low + in[0] * (high - low));
-  } else if (input.type == "bool") {
-    out[0] = in[0] >= 0.5f ? 1.0f : 0.0f;
-  } else if (input.type == "long") {
-    const size_t count = map.choices.size();
-    const size_t index =
-        std::min(count - 1, static_cast<size_t>(std::max(0.0f, in[0]) * static_cast<float>(count)));
-    out[0] = static_cast<float>(map.choices[index]);
-  } else if (input.type == "color") {
-    for (int c = 0; c < 4; ++c) out[c] = in[c];
-  } else if (input.type == "point2D") {
-    for (uint32_t axis = 0; axis < 2; ++axis) {
-      const ParameterDeclaration p = effect_.Parameter(map.firstParameter + axis);
-      out[axis] = p.low + in[axis] * (p.high - p.low);
-    }
+  switch (map.kind) {
+    case IsfValueKind::Float:
+      out[0] = map.low[0] + in[0] * (map.high[0] - map.low[0]);
+      break;
+    case IsfValueKind::Switch:
+      out[0] = in[0] >= 0.5f ? 1.0f : 0.0f;
+      break;
+    case IsfValueKind::Event:
+      break;  // sent by Values(), for one frame
+    case IsfValueKind::Choice:
+      out[0] = static_cast<float>(map.choices[ChoiceOf(map, in[0])]);
+      break;
+    case IsfValueKind::Colour:
+      for (int c = 0; c < 4; ++c) out[c] = in[c];
+      break;
+    case IsfValueKind::Point:
+      for (int axis = 0; axis < 2; ++axis) {
+        out[axis] = map.low[axis] + in[axis] * (map.high[axis] - map.low[axis]);
+      }
+      break;
   }
 }
 
 int32_t IsfState::Set(uint32_t index, float value) {
   if (index >= hostValues_.size()) return -1;
-  const ParameterDeclaration p = effect_.Parameter(index);
-  const float stored = p.kind == ParameterKind::Switch ? (value >= 0.5f ? 1.0f : 0.0f) : value;
   for (const IsfParameterMap& map : effect_.Maps()) {
     if (index < map.firstParameter || index >= map.firstParameter + map.parameterCount) continue;
-    if (map.input->type == "event" && stored != 0.0f && hostValues_[index] == 0.0f) {
+    const bool isSwitch = map.kind == IsfValueKind::Switch || map.kind == IsfValueKind::Event;
+    const float stored = isSwitch ? (value >= 0.5f ? 1.0f : 0.0f) : value;
+    if (map.kind == IsfValueKind::Event && stored != 0.0f && hostValues_[index] == 0.0f) {
       eventPending_[index] = true;
     }
     hostValues_[index] = stored;
@@ -239,7 +254,7 @@ float IsfState::Get(uint32_t index) const {
 
 PatternValues IsfState::Values() const {
   for (const IsfParameterMap& map : effect_.Maps()) {
-    if (map.input->type != "event") continue;
+    if (map.kind != IsfValueKind::Event) continue;
     // On for the frame after it was switched on, then off until switched on again.
     uniformValues_[map.firstValue] = eventPending_[map.firstParameter] ? 1.0f : 0.0f;
     eventPending_[map.firstParameter] = false;
@@ -253,23 +268,18 @@ PatternValues IsfState::Values() const {
 bool IsfState::DisplayText(uint32_t index, std::string* text) const {
   for (const IsfParameterMap& map : effect_.Maps()) {
     if (index < map.firstParameter || index >= map.firstParameter + map.parameterCount) continue;
-    const std::string& type = map.input->type;
-    if (type == "float" || type == "point2D" || type == "color") {
-      // The value the program is sent, in the file's own units.
-      char number[32];
-      std::snprintf(
-          number, sizeof number, "%g",
-          static_cast<double>(uniformValues_[map.firstValue + index - map.firstParameter]));
-      *text = number;
+    if (map.kind == IsfValueKind::Choice) {
+      const size_t choice = ChoiceOf(map, hostValues_[index]);
+      *text = choice < map.input->labels.size() ? map.input->labels[choice]
+                                                : std::to_string(map.choices[choice]);
       return true;
     }
-    if (type != "long") return false;
-    const size_t count = map.choices.size();
-    const size_t choice = std::min(
-        count - 1,
-        static_cast<size_t>(std::max(0.0f, hostValues_[index]) * static_cast<float>(count)));
-    *text = choice < map.input->labels.size() ? map.input->labels[choice]
-                                              : std::to_string(map.choices[choice]);
+    if (map.kind == IsfValueKind::Switch || map.kind == IsfValueKind::Event) return false;
+    // The value the program is sent, in the file's own units.
+    char number[32];
+    std::snprintf(number, sizeof number, "%g",
+                  static_cast<double>(uniformValues_[map.firstValue + index - map.firstParameter]));
+    *text = number;
     return true;
   }
   return false;

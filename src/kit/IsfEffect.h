@@ -21,12 +21,19 @@ struct IsfIdentity {
 };
 
 // How one ISF input maps onto host parameters and its uniform.
+// What host values make of an input's uniform, decided once from its TYPE.
+enum class IsfValueKind : uint8_t { Float, Switch, Event, Choice, Colour, Point };
+
 struct IsfParameterMap {
   const IsfInput* input;
+  IsfValueKind kind;
   uint32_t firstParameter;
   uint32_t parameterCount;
   uint32_t firstValue;       // into the flattened uniform values
   std::vector<int> choices;  // a long's values
+  // What host values 0 and 1 send: a float's range, a point's axes'.
+  float low[2] = {0.0f, 0.0f};
+  float high[2] = {1.0f, 1.0f};
 };
 
 class IsfEffect : public EffectDeclaration {

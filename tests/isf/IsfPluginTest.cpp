@@ -12,23 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "EglContext.h"
-#include "PluginClock.h"
+#include "HostedPluginTest.h"
 #include "vantorel/host/Description.h"
 #include "vantorel/host/Instance.h"
 #include "vantorel/host/Module.h"
 
 namespace {
 
-using vantorel::host::Instance;
-using vantorel::host::Module;
-
 constexpr int kWidth = 67;
 constexpr int kHeight = 43;
 constexpr int kTolerance = 2;
 
 using Rgba = std::vector<int>;
-using Expectation = std::function<Rgba(int x, int y)>;
 
 int Level(double value) {
   return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
@@ -38,111 +33,29 @@ std::string PluginPath(const std::string& name) {
   return std::string(ISF_PLUGIN_DIR) + "/isf_" + name + ".so";
 }
 
-class IsfPluginTest : public EglContextTest {
+class IsfPluginTest : public HostedPluginTest {
  protected:
   int TargetWidth() const override { return kWidth; }
   int TargetHeight() const override { return kHeight; }
 
-  void TearDown() override {
-    instance_.Reset();
-    clock_.reset();
-    if (!inputs_.empty()) glDeleteTextures(static_cast<GLsizei>(inputs_.size()), inputs_.data());
-    if (module_.entry()) module_.entry().Deinitialise();
-    module_.Close();
-    EglContextTest::TearDown();
-  }
-
-  void Load(const std::string& name) {
-    std::string error;
-    ASSERT_TRUE(module_.Open(PluginPath(name), &error)) << error;
-    clock_ = std::make_unique<vtool::PluginClock>(module_.handle());
-    ASSERT_TRUE(clock_->Redirected()) << clock_->Reason();
-    SetSeconds(0.0);
-    instance_ = Instance(module_.entry(), kWidth, kHeight);
-    ASSERT_TRUE(instance_.valid()) << name << " refused an instance";
-  }
-
-  static void SetSeconds(double seconds) {
-    const auto ns = static_cast<int64_t>(std::llround(seconds * 1e9));
-    vtool::PluginClock::SetNow({vtool::kMonotonicOriginNs + ns, 0});
-  }
+  void Load(const std::string& name) { HostedPluginTest::Load(PluginPath(name)); }
 
   // A host input of the target's size in a larger allocation.
   void AddInput(const std::function<Rgba(int, int)>& picture) {
-    constexpr uint32_t kAllocation = 128;
-    std::vector<uint8_t> texels(kAllocation * kAllocation * 4, 0);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const Rgba value = picture(x, y);
-        for (int c = 0; c < 4; ++c) {
-          texels[(static_cast<size_t>(y) * kAllocation + static_cast<size_t>(x)) * 4 + c] =
-              static_cast<uint8_t>(value[c]);
-        }
-      }
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAllocation, kAllocation, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    inputs_.push_back(texture);
-    records_.push_back(std::make_unique<TextureRecord>(
-        TextureRecord{kWidth, kHeight, kAllocation, kAllocation, texture}));
+    HostedPluginTest::AddInput(picture, 128, 128);
   }
 
   void Set(uint32_t index, float value) {
     ASSERT_EQ(instance_.SetFloat(index, value), FF_SUCCESS) << "parameter " << index;
   }
 
-  std::vector<uint8_t> Frame(double seconds) {
-    SetSeconds(seconds);
-    Host().BindTarget();
-    Host().Clear(0.0f, 0.0f, 0.0f, 0.0f);
-    std::vector<TextureRecord*> inputs;
-    for (const auto& record : records_) inputs.push_back(record.get());
-    EXPECT_EQ(instance_.ProcessFrame(Host().Framebuffer(), inputs.empty() ? nullptr : inputs.data(),
-                                     static_cast<uint32_t>(inputs.size())),
-              FF_SUCCESS);
-    EXPECT_EQ(TakeGlError(), 0u) << "OpenGL error after the frame";
-    return Host().ReadPixels();
-  }
-
-  // Every pixel of a frame against the expectation; the first difference described.
   void ExpectFrame(double seconds, const Expectation& expected) {
-    const std::vector<uint8_t> pixels = Frame(seconds);
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight * 4);
-    int wrong = 0;
-    std::string first;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const uint8_t* got = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-        const Rgba want = expected(x, y);
-        for (int c = 0; c < 4; ++c) {
-          if (std::abs(got[c] - want[c]) <= kTolerance) continue;
-          if (wrong++ == 0) {
-            first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
-                    std::to_string(c) + " is " + std::to_string(got[c]) + ", wanted " +
-                    std::to_string(want[c]);
-          }
-          break;
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0) << wrong << " pixels differ; first " << first;
+    HostedPluginTest::ExpectFrame(seconds, expected, kTolerance);
   }
 
   void ExpectEverywhere(double seconds, const Rgba& wanted) {
     ExpectFrame(seconds, [&](int, int) { return wanted; });
   }
-
-  Module module_;
-  std::unique_ptr<vtool::PluginClock> clock_;
-  Instance instance_;
-  std::vector<GLuint> inputs_;
-  std::vector<std::unique_ptr<TextureRecord>> records_;
 };
 
 TEST_F(IsfPluginTest, EveryInputTypeReachesItsUniform) {

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "EglContext.h"
-#include "PluginClock.h"
+#include "HostedPluginTest.h"
 #include "vantorel/host/Description.h"
 #include "vantorel/host/Instance.h"
 #include "vantorel/host/Module.h"
@@ -49,65 +48,10 @@ Rgba SecondInput(int x, int y) {
   return {230 - 3 * x, 5 * y, 40 + x + 2 * y, 255};
 }
 
-class ExamplePluginTest : public EglContextTest {
+class ExamplePluginTest : public HostedPluginTest {
  protected:
   int TargetWidth() const override { return kWidth; }
   int TargetHeight() const override { return kHeight; }
-
-  void TearDown() override {
-    instance_.Reset();
-    clock_.reset();
-    if (!inputs_.empty()) glDeleteTextures(static_cast<GLsizei>(inputs_.size()), inputs_.data());
-    // Deinitialise frees the instance that answered the queries.
-    if (module_.entry()) module_.entry().Deinitialise();
-    module_.Close();
-    EglContextTest::TearDown();
-  }
-
-  void Load(const char* path) {
-    std::string error;
-    ASSERT_TRUE(module_.Open(path, &error)) << error;
-    clock_ = std::make_unique<vtool::PluginClock>(module_.handle());
-    ASSERT_TRUE(clock_->Redirected()) << clock_->Reason();
-    SetSeconds(0.0);
-    instance_ = Instance(module_.entry(), kWidth, kHeight);
-    ASSERT_TRUE(instance_.valid()) << path << " refused an instance";
-  }
-
-  static void SetSeconds(double seconds) {
-    const auto ns = static_cast<int64_t>(std::llround(seconds * 1e9));
-    vtool::PluginClock::SetNow({vtool::kMonotonicOriginNs + ns, 0});
-  }
-
-  // A host input: the picture in the lower left of a power-of-two allocation, magenta around.
-  TextureRecord* AddInput(const std::function<Rgba(int, int)>& picture, uint32_t allocationWidth,
-                          uint32_t allocationHeight) {
-    std::vector<uint8_t> texels(static_cast<size_t>(allocationWidth) * allocationHeight * 4);
-    for (uint32_t y = 0; y < allocationHeight; ++y) {
-      for (uint32_t x = 0; x < allocationWidth; ++x) {
-        const bool inside = x < static_cast<uint32_t>(kWidth) && y < static_cast<uint32_t>(kHeight);
-        const Rgba value =
-            inside ? picture(static_cast<int>(x), static_cast<int>(y)) : Rgba{255, 0, 255, 255};
-        for (int c = 0; c < 4; ++c) {
-          texels[(static_cast<size_t>(y) * allocationWidth + x) * 4 + c] =
-              static_cast<uint8_t>(value[c]);
-        }
-      }
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(allocationWidth),
-                 static_cast<GLsizei>(allocationHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    inputs_.push_back(texture);
-    records_.push_back(std::make_unique<TextureRecord>(
-        TextureRecord{kWidth, kHeight, allocationWidth, allocationHeight, texture}));
-    return records_.back().get();
-  }
 
   // One frame at the given time with the parameters set, compared pixel by pixel.
   void ExpectFrame(const std::vector<float>& parameters, double seconds,
@@ -115,42 +59,8 @@ class ExamplePluginTest : public EglContextTest {
     for (uint32_t i = 0; i < parameters.size(); ++i) {
       ASSERT_EQ(instance_.SetFloat(i, parameters[i]), FF_SUCCESS) << "parameter " << i;
     }
-    SetSeconds(seconds);
-    Host().BindTarget();
-    Host().Clear(0.0f, 0.0f, 0.0f, 0.0f);
-    std::vector<TextureRecord*> inputs;
-    for (const auto& record : records_) inputs.push_back(record.get());
-    ASSERT_EQ(instance_.ProcessFrame(Host().Framebuffer(), inputs.empty() ? nullptr : inputs.data(),
-                                     static_cast<uint32_t>(inputs.size())),
-              FF_SUCCESS);
-    ASSERT_EQ(TakeGlError(), 0u) << "OpenGL error after the frame";
-    const std::vector<uint8_t> pixels = Host().ReadPixels();
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight * 4);
-    int wrong = 0;
-    std::string first;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const uint8_t* got = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-        const Rgba want = expected(x, y);
-        for (int c = 0; c < 4; ++c) {
-          if (std::abs(got[c] - want[c]) <= kTolerance) continue;
-          if (wrong++ == 0) {
-            first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
-                    std::to_string(c) + " is " + std::to_string(got[c]) + ", wanted " +
-                    std::to_string(want[c]);
-          }
-          break;
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0) << wrong << " pixels differ; first " << first;
+    HostedPluginTest::ExpectFrame(seconds, expected, kTolerance);
   }
-
-  Module module_;
-  std::unique_ptr<vtool::PluginClock> clock_;
-  Instance instance_;
-  std::vector<GLuint> inputs_;
-  std::vector<std::unique_ptr<TextureRecord>> records_;
 };
 
 struct DeclaredParameter {

@@ -12,17 +12,6 @@ namespace {
 
 constexpr GLenum kPackInvertMesa = 0x8758;  // GL_PACK_INVERT_MESA
 
-bool HasExtension(const char* list, const char* name) {
-  if (list == nullptr) return false;
-  const size_t length = std::strlen(name);
-  for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
-    const bool starts = at == list || at[-1] == ' ';
-    const bool ends = at[length] == '\0' || at[length] == ' ';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 // Frames come top row first and OpenGL keeps them bottom row first: rows change order both ways.
 void CopyRowsReversed(const uint8_t* from, uint8_t* to, int width, int height) {
   const size_t stride = static_cast<size_t>(width) * 4;
@@ -181,8 +170,8 @@ bool Frei0rInstance::StartGL() {
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   // Reading rows in the host's order saves a copy of every frame.
-  packInvert_ = HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                             "GL_MESA_pack_invert");
+  packInvert_ = vantorel::host::HasExtension(
+      reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_MESA_pack_invert");
   if (inputCount_ > 0 || !packInvert_) {
     rows_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
   }

@@ -9,6 +9,9 @@
 
 namespace vantorel::host {
 
+// Whether a space-separated extension list (EGL's or OpenGL's) names the extension, whole.
+bool HasExtension(const char* list, const char* name);
+
 // Where the EGL display comes from. Automatic takes the device platform when it finds a device
 // that is not Mesa's (a GPU driver such as NVIDIA's), else Mesa's surfaceless platform.
 enum class EglPlatform { Automatic, Surfaceless, Device };
