@@ -409,3 +409,9 @@ std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody,
   }
   return text;
 }
+
+bool IsIsfFile(const std::string& path, const std::string& text) {
+  const bool named = path.size() > 3 && path.compare(path.size() - 3, 3, ".fs") == 0;
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return named || (first != std::string::npos && text.compare(first, 3, "/*{") == 0);
+}

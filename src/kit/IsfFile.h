@@ -41,6 +41,9 @@ struct IsfFile {
   int bodyLine = 1;  // the file's line on which the body starts
 };
 
+// Whether the file at path with this text is an ISF file: named .fs, or opening with its header.
+bool IsIsfFile(const std::string& path, const std::string& text);
+
 // False with *error ("line N: what is wrong") when the header is missing or malformed.
 bool ParseIsf(const std::string& text, IsfFile* file, std::string* error);
 

@@ -1,6 +1,6 @@
 // The pattern is the plugin of the modules built for it.
 #include "pattern/VantorelPattern.h"
 
-const EffectDeclaration& PluginDeclaration() {
-  return VantorelDeclaration();
+const EffectDeclaration* PluginDeclaration() {
+  return &VantorelDeclaration();
 }

@@ -36,12 +36,6 @@ bool PrintLog(const std::string& log, const std::string& name, int linesBefore, 
 
 }  // namespace
 
-bool IsIsfFile(const std::string& path, const std::string& text) {
-  const bool named = path.size() > 3 && path.compare(path.size() - 3, 3, ".fs") == 0;
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  return named || (first != std::string::npos && text.compare(first, 3, "/*{") == 0);
-}
-
 CheckStatus RunIsfCheck(const CheckOptions& options, const std::string& text,
                         const std::string& name) {
   IsfFile file;

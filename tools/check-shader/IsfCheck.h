@@ -6,8 +6,5 @@
 
 #include "ShaderCheck.h"
 
-// Whether the file at path with this text is an ISF file: named .fs, or opening with its header.
-bool IsIsfFile(const std::string& path, const std::string& text);
-
 CheckStatus RunIsfCheck(const CheckOptions& options, const std::string& text,
                         const std::string& name);

@@ -15,6 +15,7 @@
 #include "Glslang.h"
 #include "Hints.h"
 #include "IsfCheck.h"
+#include "kit/IsfFile.h"
 #include "SourcePlace.h"
 #include "VantorelVersion.h"
 #include "core/SourceCompletion.h"

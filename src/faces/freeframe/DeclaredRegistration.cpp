@@ -1,4 +1,7 @@
-// The identity of a module whose plugin is declared by PluginDeclaration(), built at load.
+// The identity of a module whose plugin is declared by PluginDeclaration(), built at load. A
+// module that declares none registers nothing: hosts find no plugin in it.
+#include <memory>
+
 #include "core/EffectDeclaration.h"
 #include "faces/freeframe/FFGLPluginRegistration.h"
 #include "faces/freeframe/FreeFrameEffect.h"
@@ -6,14 +9,20 @@
 namespace {
 
 int32_t CreateInstance(CFreeFrameGLPlugin** instance) {
-  return FreeFrameEffect::Create(PluginDeclaration(), instance);
+  const EffectDeclaration* declared = PluginDeclaration();
+  if (declared == nullptr) return -1;
+  return FreeFrameEffect::Create(*declared, instance);
 }
 
-const EffectDeclaration& declared = PluginDeclaration();
+std::unique_ptr<FFGLPluginRegistration> Register() {
+  const EffectDeclaration* declared = PluginDeclaration();
+  if (declared == nullptr) return nullptr;
+  return std::make_unique<FFGLPluginRegistration>(
+      CreateInstance, declared->id, declared->name, 1, 6, declared->versionMajor,
+      declared->versionMinor, declared->kind == EffectKind::Source ? 1 : 0,
+      declared->description, declared->about, 0, nullptr);
+}
 
-FFGLPluginRegistration registration(CreateInstance, declared.id, declared.name, 1, 6,
-                                    declared.versionMajor, declared.versionMinor,
-                                    declared.kind == EffectKind::Source ? 1 : 0,
-                                    declared.description, declared.about, 0, nullptr);
+const std::unique_ptr<FFGLPluginRegistration> registration = Register();
 
 }  // namespace

@@ -5,7 +5,9 @@ extern "C" {
 #include <frei0r.h>
 }
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -19,12 +21,44 @@ extern "C" {
 
 namespace {
 
-// An instance and how its host counts time.
+// What a module that declares no plugin (a template not yet packed, or a damaged one) shows its
+// host: a source of no parameters that draws nothing.
+class NoPlugin : public EffectDeclaration {
+ public:
+  NoPlugin() {
+    name = "unpacked";
+    moduleName = "unpacked";
+    description = "A Vantorel template that carries no plugin: pack one with vantorel-pack";
+  }
+  uint32_t ParameterCount() const override { return 0; }
+  ParameterDeclaration Parameter(uint32_t) const override {
+    return {"", ParameterKind::Standard, 0.0f, ""};
+  }
+  EffectState* NewState() const override { return nullptr; }
+};
+
+const EffectDeclaration& Declared() {
+  static const NoPlugin none;
+  const EffectDeclaration* declared = PluginDeclaration();
+  return declared != nullptr ? *declared : none;
+}
+
+// An instance and how its host counts time; no effect when the module declares no plugin.
 struct Instance {
-  Instance(unsigned width, unsigned height) : effect(PluginDeclaration(), width, height) {}
-  Frei0rInstance effect;
+  Instance(unsigned width, unsigned height) : pixels(static_cast<size_t>(width) * height) {
+    if (PluginDeclaration() != nullptr)
+      effect = std::make_unique<Frei0rInstance>(*PluginDeclaration(), width, height);
+  }
+  std::unique_ptr<Frei0rInstance> effect;
+  size_t pixels;
   double secondsPerUnit = 1.0;
 };
+
+// Why nothing is drawn when the module declares no plugin.
+std::string NoPluginReason() {
+  return "this module carries no plugin description (a template: pack a shader into it with "
+         "vantorel-pack)";
+}
 
 // frei0r says seconds, but ffmpeg's filters pass milliseconds.
 bool CalledFromFfmpegFilters(const void* returnAddress) {
@@ -37,7 +71,7 @@ bool CalledFromFfmpegFilters(const void* returnAddress) {
 void SayOnce(const std::string& why) {
   static std::atomic<bool> said{false};
   if (said.exchange(true)) return;
-  std::fprintf(stderr, "%s (frei0r): cannot draw: %s\n", PluginDeclaration().moduleName,
+  std::fprintf(stderr, "%s (frei0r): cannot draw: %s\n", Declared().moduleName,
                why.c_str());
 }
 
@@ -58,7 +92,7 @@ std::string WithoutSuffix(const char* name) {
 const std::vector<Frei0rParameter>& Frei0rParameters() {
   static const std::vector<Frei0rParameter> parameters = [] {
     std::vector<Frei0rParameter> made;
-    const EffectDeclaration& declared = PluginDeclaration();
+    const EffectDeclaration& declared = Declared();
     const uint32_t count = declared.ParameterCount();
     const auto groupAt = [&](uint32_t index) {
       return index < count ? declared.Parameter(index).group : ParameterGroup::None;
@@ -99,20 +133,25 @@ void Draw(f0r_instance_t instance, double time, const uint32_t* input0, const ui
   auto* made = static_cast<Instance*>(instance);
   if (made == nullptr) return;
   std::string why;
-  if (!made->effect.Update(time * made->secondsPerUnit, input0, input1, out, &why)) SayOnce(why);
+  if (!made->effect) {
+    if (out != nullptr) std::fill(out, out + made->pixels, 0u);
+    SayOnce(NoPluginReason());
+    return;
+  }
+  if (!made->effect->Update(time * made->secondsPerUnit, input0, input1, out, &why)) SayOnce(why);
 }
 
 }  // namespace
 
 VANTOREL_FREI0R_EXPORT int f0r_init() {
-  return 1;
+  return PluginDeclaration() != nullptr ? 1 : 0;
 }
 
 VANTOREL_FREI0R_EXPORT void f0r_deinit() {}
 
 VANTOREL_FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   if (info == nullptr) return;
-  const EffectDeclaration& declared = PluginDeclaration();
+  const EffectDeclaration& declared = Declared();
   info->name = declared.moduleName;
   info->author = declared.about;
   info->plugin_type = PluginType(declared);
@@ -147,8 +186,8 @@ VANTOREL_FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned
     // ffmpeg stops on a null instance, with its own message after ours: it can be told now.
     // Other hosts crash on null, and draw transparent frames instead.
     made->secondsPerUnit = 0.001;
-    std::string why;
-    if (made->effect.MakeContext(&why)) return made;
+    std::string why = NoPluginReason();
+    if (made->effect && made->effect->MakeContext(&why)) return made;
     SayOnce(why);
     delete made;
     return nullptr;
@@ -167,7 +206,7 @@ VANTOREL_FREI0R_EXPORT void f0r_destruct(f0r_instance_t instance) {
 VANTOREL_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param,
                                                 int index) {
   auto* made = static_cast<Instance*>(instance);
-  if (made == nullptr || param == nullptr) return;
+  if (made == nullptr || !made->effect || param == nullptr) return;
   try {
     const Frei0rParameter* p = Frei0rParameterAt(index);
     if (p == nullptr) return;
@@ -175,14 +214,14 @@ VANTOREL_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_par
       const auto* colour = static_cast<const f0r_param_color_t*>(param);
       const float channels[3] = {colour->r, colour->g, colour->b};
       for (int c = 0; c < 3; ++c)
-        made->effect.SetParameter(static_cast<int>(p->first) + c, channels[c]);
+        made->effect->SetParameter(static_cast<int>(p->first) + c, channels[c]);
     } else if (p->type == F0R_PARAM_POSITION) {
       const auto* position = static_cast<const f0r_param_position_t*>(param);
-      made->effect.SetParameter(static_cast<int>(p->first), position->x);
-      made->effect.SetParameter(static_cast<int>(p->first) + 1, position->y);
+      made->effect->SetParameter(static_cast<int>(p->first), position->x);
+      made->effect->SetParameter(static_cast<int>(p->first) + 1, position->y);
     } else {
       // Doubles and switches alike arrive as a double.
-      made->effect.SetParameter(static_cast<int>(p->first), *static_cast<const double*>(param));
+      made->effect->SetParameter(static_cast<int>(p->first), *static_cast<const double*>(param));
     }
   } catch (...) {
   }
@@ -194,7 +233,7 @@ VANTOREL_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_par
   if (made == nullptr || param == nullptr) return;
   try {
     const Frei0rParameter* p = Frei0rParameterAt(index);
-    if (p == nullptr) {
+    if (p == nullptr || !made->effect) {
       // An index the plugin never declared reads as a double 0, as any other number would.
       *static_cast<double*>(param) = 0.0;
       return;
@@ -202,15 +241,15 @@ VANTOREL_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_par
     const int first = static_cast<int>(p->first);
     if (p->type == F0R_PARAM_COLOR) {
       auto* colour = static_cast<f0r_param_color_t*>(param);
-      colour->r = static_cast<float>(made->effect.GetParameter(first));
-      colour->g = static_cast<float>(made->effect.GetParameter(first + 1));
-      colour->b = static_cast<float>(made->effect.GetParameter(first + 2));
+      colour->r = static_cast<float>(made->effect->GetParameter(first));
+      colour->g = static_cast<float>(made->effect->GetParameter(first + 1));
+      colour->b = static_cast<float>(made->effect->GetParameter(first + 2));
     } else if (p->type == F0R_PARAM_POSITION) {
       auto* position = static_cast<f0r_param_position_t*>(param);
-      position->x = made->effect.GetParameter(first);
-      position->y = made->effect.GetParameter(first + 1);
+      position->x = made->effect->GetParameter(first);
+      position->y = made->effect->GetParameter(first + 1);
     } else {
-      *static_cast<double*>(param) = made->effect.GetParameter(first);
+      *static_cast<double*>(param) = made->effect->GetParameter(first);
     }
   } catch (...) {
   }

@@ -1,0 +1,5 @@
+#include "PackPictures.h"
+
+PictureReader PackPictureReader() {
+  return nullptr;
+}

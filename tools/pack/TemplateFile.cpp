@@ -1,0 +1,118 @@
+#include "TemplateFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "kit/DescriptionSpace.h"
+
+namespace {
+
+// The marker the space starts with; spelled here and where the space is defined, nowhere else.
+constexpr char kMarker[kSpaceMarkerSize] = "VANTOREL:DESCRIPTION-SPACE:1.0:";
+
+std::string Size(size_t bytes) {
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+bool FindSpace(const std::vector<uint8_t>& module, size_t* offset, std::string* why) {
+  const uint8_t* begin = module.data();
+  const uint8_t* end = begin + module.size();
+  const auto* marker = reinterpret_cast<const uint8_t*>(kMarker);
+  size_t found = 0;
+  size_t where = 0;
+  for (const uint8_t* at = begin;;) {
+    at = std::search(at, end, marker, marker + kSpaceMarkerSize);
+    if (at == end) break;
+    const size_t here = static_cast<size_t>(at - begin);
+    // A space's header says how much room follows, and that room is in the file.
+    if (module.size() - here >= kSpaceHeaderSize) {
+      const uint32_t capacity = ReadU32(at + 32);
+      if (capacity > 0 && capacity <= module.size() - here - kSpaceHeaderSize) {
+        ++found;
+        where = here;
+      }
+    }
+    at += kSpaceMarkerSize;
+  }
+  if (found == 0) {
+    *why = "no description space: not a Vantorel template";
+    return false;
+  }
+  if (found > 1) {
+    *why = "more than one description space";
+    return false;
+  }
+  *offset = where;
+  return true;
+}
+
+bool PackInto(const std::vector<uint8_t>& templateBytes, const std::vector<uint8_t>& payload,
+              std::vector<uint8_t>* packed, std::string* why) {
+  size_t offset = 0;
+  if (!FindSpace(templateBytes, &offset, why)) return false;
+  const uint32_t capacity = ReadU32(templateBytes.data() + offset + 32);
+  if (payload.size() > capacity) {
+    *why = "the description takes " + Size(payload.size()) + ", the template has room for " +
+           Size(capacity);
+    return false;
+  }
+  *packed = templateBytes;
+  uint8_t* space = packed->data() + offset;
+  // What the template held is replaced whole: a repacked module carries no remains.
+  std::fill(space + kSpaceHeaderSize, space + kSpaceHeaderSize + capacity, uint8_t{0});
+  std::copy(payload.begin(), payload.end(), space + kSpaceHeaderSize);
+  WriteU32(space + 36, kDescriptionVersion);
+  WriteU32(space + 40, static_cast<uint32_t>(payload.size()));
+  WriteU32(space + 44, Crc32(payload.data(), payload.size()));
+  return true;
+}
+
+bool ReadPacked(const std::vector<uint8_t>& module, PluginDescription* description,
+                std::string* why) {
+  size_t offset = 0;
+  if (!FindSpace(module, &offset, why)) return false;
+  uint32_t length = 0;
+  const uint8_t* payload =
+      SpacePayload(module.data() + offset, module.size() - offset, &length, why);
+  if (payload == nullptr) return false;
+  if (!DecodeDescription(payload, length, description, why)) {
+    *why = "its description is damaged: " + *why;
+    return false;
+  }
+  return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  bytes->clear();
+  uint8_t buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes->insert(bytes->end(), buffer, buffer + got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) *why = "read error";
+  return !failed;
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) {
+    *why = "write error";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,26 @@
+// A template module's bytes and its description space: found by the marker, written into a copy,
+// read back from a packed module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/Description.h"
+
+// Where the space of a module's bytes starts, or false with *why (no space, more than one, or
+// one whose header is not a template's).
+bool FindSpace(const std::vector<uint8_t>& module, size_t* offset, std::string* why);
+
+// The template's bytes with the payload written into its space. False with *why when the space
+// is missing or too small (both sizes named).
+bool PackInto(const std::vector<uint8_t>& templateBytes, const std::vector<uint8_t>& payload,
+              std::vector<uint8_t>* packed, std::string* why);
+
+// The description a packed module carries, or false with *why.
+bool ReadPacked(const std::vector<uint8_t>& module, PluginDescription* description,
+                std::string* why);
+
+// Whole files; false with *why (the OS's reason).
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why);
