@@ -26,15 +26,34 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/VantorelShaderCheck.cmake
   DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT development)
 install(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/kit DESTINATION ${VANTOREL_INSTALL_CMAKEDIR}
   COMPONENT development)
-# The example plugins made with the kit, beside the plugin where hosts look.
+# The example plugins made with the kit, beside the plugin where hosts look; their frei0r
+# modules, and the plugin's, where frei0r hosts look.
 foreach(example IN LISTS VANTOREL_EXAMPLE_TARGETS)
-  install(TARGETS ${example} LIBRARY DESTINATION ${VANTOREL_INSTALL_PLUGINDIR} COMPONENT plugin
-    RUNTIME DESTINATION ${VANTOREL_INSTALL_PLUGINDIR} COMPONENT plugin)
+  get_target_property(module ${example} VANTOREL_MODULE)
+  install(PROGRAMS ${module} DESTINATION ${VANTOREL_INSTALL_PLUGINDIR} COMPONENT plugin)
+  get_target_property(frei0r_module ${example} VANTOREL_FREI0R_MODULE)
+  if(frei0r_module)
+    install(PROGRAMS ${frei0r_module} DESTINATION ${VANTOREL_INSTALL_FREI0RDIR} COMPONENT plugin)
+  endif()
 endforeach()
-# The frei0r modules of the plugin and the examples, where frei0r hosts look.
 if(TARGET vantorel_frei0r_module)
-  install(TARGETS vantorel_frei0r_module ${VANTOREL_EXAMPLE_FREI0R_TARGETS}
+  install(TARGETS vantorel_frei0r_module
     LIBRARY DESTINATION ${VANTOREL_INSTALL_FREI0RDIR} COMPONENT plugin)
+endif()
+# The packer and the templates it packs plugins into (this build's; those of other builds
+# given in VANTOREL_EXTRA_TEMPLATES), and the CMake target the installed kit runs.
+set(VANTOREL_EXTRA_TEMPLATES "" CACHE STRING
+  "Templates of other builds installed beside this build's own (e.g. the Windows ones)")
+install(TARGETS vantorel-pack EXPORT VantorelPack
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+set_target_properties(vantorel-pack PROPERTIES EXPORT_NAME pack)
+install(EXPORT VantorelPack NAMESPACE Vantorel:: FILE VantorelPackTargets.cmake
+  DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT tools)
+install(FILES $<TARGET_FILE:vantorel_template_freeframe> ${VANTOREL_EXTRA_TEMPLATES}
+  DESTINATION ${VANTOREL_INSTALL_TEMPLATEDIR} COMPONENT tools)
+if(TARGET vantorel_template_frei0r)
+  install(FILES $<TARGET_FILE:vantorel_template_frei0r>
+    DESTINATION ${VANTOREL_INSTALL_TEMPLATEDIR} COMPONENT tools)
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
@@ -48,7 +67,7 @@ install(EXPORT VantorelPlugin NAMESPACE Vantorel:: FILE VantorelPluginTargets.cm
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/templates/VantorelConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/VantorelConfig.cmake
   INSTALL_DESTINATION ${VANTOREL_INSTALL_CMAKEDIR}
-  PATH_VARS VANTOREL_INSTALL_PLUGINDIR)
+  PATH_VARS VANTOREL_INSTALL_PLUGINDIR VANTOREL_INSTALL_TEMPLATEDIR)
 # Same major version: a minor or patch release keeps the plugin's identity and interface.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/VantorelConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
@@ -59,7 +78,7 @@ install(FILES ${PROJECT_BINARY_DIR}/package/VantorelConfig.cmake
 # Manual pages from the tools' own --help (not for cross or sanitized builds, whose tools cannot
 # run here or not without the sanitizers' settings).
 if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-  foreach(tool vantorel-render vantorel-view vantorel-check-shader)
+  foreach(tool vantorel-render vantorel-view vantorel-check-shader vantorel-pack)
     if(TARGET ${tool})
       set(page ${PROJECT_BINARY_DIR}/man/${tool}.1)
       add_custom_command(OUTPUT ${page}

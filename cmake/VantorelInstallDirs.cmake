@@ -13,6 +13,8 @@ set(VANTOREL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantorel" CACHE ST
 # The plugin layers' headers, for plugins built on them with the shader kit.
 set(VANTOREL_INSTALL_PLUGIN_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/vantorel/plugin" CACHE STRING
   "Folder of the plugin layers' headers under the prefix")
+# The plugin templates vantorel-pack packs into: it finds them as ../share/vantorel/templates.
+set(VANTOREL_INSTALL_TEMPLATEDIR "${CMAKE_INSTALL_DATAROOTDIR}/vantorel/templates")
 foreach(dir PLUGINDIR FREI0RDIR CMAKEDIR DOCDIR PLUGIN_INCLUDEDIR)
   if(IS_ABSOLUTE "${VANTOREL_INSTALL_${dir}}")
     message(FATAL_ERROR "VANTOREL_INSTALL_${dir} must be relative to the prefix, so that a moved "

@@ -1,27 +1,28 @@
-# vantorel_add_shader_plugin: one fragment program becomes a FreeFrame GL plugin module.
+# vantorel_add_shader_plugin: one fragment program becomes plugin modules, packed by vantorel-pack
+# into the prebuilt templates (no compiler involved).
 #
 #   vantorel_add_shader_plugin(<target> SHADER <file> ID <4 characters> NAME <1..16 characters>
 #     [TYPE source|effect] [DESCRIPTION <text>] [ABOUT <text>] [VERSION <major.minor>]
 #     [INPUTS <min> <max>]
 #     [PARAMETER <uniform> <label> <default> [RANGE <lo> <hi>] [SWITCH]]...
-#     [TIME_SPEED <label> <default>] [FORMATS freeframe|frei0r...])
+#     [TIME_SPEED <label> <default>] [FORMATS freeframe|frei0r|linux|win64|win32...])
 #
-# Builds the MODULE <target> (<target>.so, <target>.dll on Windows) with the shader's text
-# compiled in. FORMATS (default freeframe) chooses the plugin interfaces: with frei0r the
-# frei0r module frei0r-1/<target in lower case>.so is made too (target <target>_frei0r, or
-# <target> itself when it is the only format): a source, a filter of one input or a mixer2. Defaults: TYPE source, VERSION 1.0, INPUTS 0 0 for a source and 1 1 for an
-# effect. A Standard parameter's host value v (default 0..1) sends low + v * (high - low) to
-# `uniform float <uniform>` (RANGE 0 1 when not given); a SWITCH parameter is a Boolean one and
-# sends 0 or 1 to `uniform bool` or `uniform int <uniform>`. Time runs at one second per second;
-# TIME_SPEED adds a last Standard parameter that runs it at 2 x its value seconds per second.
+# Makes the custom target <target>, which writes the modules under the current binary folder:
+# linux/<target>.so, windows-x64/<target>.dll, windows-x86/<target>.dll and
+# frei0r-1/<target in lower case>.so, as FORMATS (default freeframe) asks: freeframe is the
+# FreeFrame GL module of the platform built for; frei0r a source, a filter of one input or a
+# mixer2. The target's properties VANTOREL_MODULE (that FreeFrame module), VANTOREL_FREI0R_MODULE
+# and VANTOREL_MODULES (all) name the files. Defaults: TYPE source, VERSION 1.0, INPUTS 0 0 for a
+# source and 1 1 for an effect. A Standard parameter's host value v (default 0..1) sends
+# low + v * (high - low) to `uniform float <uniform>` (RANGE 0 1 when not given); a SWITCH
+# parameter is a Boolean one and sends 0 or 1 to `uniform bool` or `uniform int <uniform>`. Time
+# runs at one second per second; TIME_SPEED adds a last Standard parameter that runs it at 2 x its
+# value seconds per second.
 #
-# Needs the link target Vantorel::kit and the kit's files in VANTOREL_KIT_DIR (by default the
-# kit folder beside this file).
+# Needs vantorel-pack (this tree's, the installed package's Vantorel::pack, or VANTOREL_PACK_EXE)
+# and the templates in VANTOREL_TEMPLATE_DIR.
 include_guard(GLOBAL)
 
-if(NOT DEFINED VANTOREL_KIT_DIR)
-  set(VANTOREL_KIT_DIR "${CMAKE_CURRENT_LIST_DIR}/kit")
-endif()
 
 # Uniforms the plugin feeds itself: a parameter may not drive one of them.
 set(_vantorel_kit_reserved texture tex0 tex1 backbuffer bbuff time time2 mouse resolution
@@ -63,14 +64,14 @@ endfunction()
 macro(_vantorel_kit_take_formats)
   while(i LESS count)
     list(GET args ${i} value)
-    if(NOT value MATCHES "^(freeframe|frei0r)$")
+    if(NOT value MATCHES "^(freeframe|frei0r|linux|win64|win32)$")
       break()
     endif()
     list(APPEND formats ${value})
     math(EXPR i "${i} + 1")
   endwhile()
   if(formats STREQUAL "")
-    _vantorel_kit_fail(${target} "FORMATS needs freeframe, frei0r or both")
+    _vantorel_kit_fail(${target} "FORMATS needs freeframe, frei0r, linux, win64 or win32")
   endif()
 endmacro()
 
@@ -99,57 +100,116 @@ function(_vantorel_kit_check_label target what value)
   endif()
 endfunction()
 
-# The modules of a plugin from its generated sources: <target> (FreeFrame) and the frei0r one.
-function(_vantorel_kit_make_modules target kit formats module_name type maximum_inputs)
-  set(sources ${ARGN})
+# The packer the kit runs and what its command depends on: this tree's vantorel-pack, a native
+# one for a cross build (VANTOREL_PACK_EXE, or one this tree builds for the build machine), or
+# the installed package's.
+function(_vantorel_kit_packer target out_command out_depends)
+  if(VANTOREL_PACK_EXE)
+    set(${out_command} "${VANTOREL_PACK_EXE}" PARENT_SCOPE)
+    set(${out_depends} "${VANTOREL_PACK_EXE}" PARENT_SCOPE)
+  elseif(TARGET vantorel-pack AND NOT CMAKE_CROSSCOMPILING)
+    set(${out_command} "$<TARGET_FILE:vantorel-pack>" PARENT_SCOPE)
+    set(${out_depends} vantorel-pack PARENT_SCOPE)
+  elseif(TARGET vantorel_native_pack)
+    get_target_property(command vantorel_native_pack VANTOREL_PACK_FILE)
+    set(${out_command} "${command}" PARENT_SCOPE)
+    set(${out_depends} vantorel_native_pack PARENT_SCOPE)
+  elseif(TARGET Vantorel::pack)
+    set(${out_command} "$<TARGET_FILE:Vantorel::pack>" PARENT_SCOPE)
+    set(${out_depends} "$<TARGET_FILE:Vantorel::pack>" PARENT_SCOPE)
+  else()
+    _vantorel_kit_fail(${target} "no vantorel-pack: set VANTOREL_PACK_EXE to one")
+  endif()
+endfunction()
+
+# The packer's target of the FreeFrame module for the platform being built for.
+function(_vantorel_kit_platform out)
+  if(DEFINED VANTOREL_TEMPLATE_FREEFRAME)
+    set(${out} ${VANTOREL_TEMPLATE_FREEFRAME} PARENT_SCOPE)
+  elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      set(${out} win32 PARENT_SCOPE)
+    else()
+      set(${out} win64 PARENT_SCOPE)
+    endif()
+  else()
+    set(${out} linux PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The modules of a plugin, packed at build time from the templates: the custom target <target>
+# runs vantorel-pack with the declaration's options (ARGN) once for every format.
+function(_vantorel_kit_pack target formats module_name type maximum_inputs depends)
+  set(pack_args ${ARGN})
   if(formats STREQUAL "")
     set(formats freeframe)
   endif()
   list(REMOVE_DUPLICATES formats)
-  if("frei0r" IN_LIST formats AND NOT TARGET Vantorel::kit_frei0r)
-    _vantorel_kit_fail(${target} "FORMATS frei0r: this Vantorel was built without frei0r modules")
-  endif()
   if("frei0r" IN_LIST formats AND maximum_inputs GREATER 0 AND NOT type STREQUAL "effect")
     # frei0r has no source that takes inputs: its host would never hand them over.
     message(WARNING "vantorel_add_shader_plugin(${target}): the frei0r module of a source takes no input")
   endif()
-
-  if("freeframe" IN_LIST formats)
-    add_library(${target} MODULE ${sources})
-    set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
-      VISIBILITY_INLINES_HIDDEN ON)
-    target_link_libraries(${target} PRIVATE Vantorel::kit)
-    if(WIN32)
-      # plugMain alone, undecorated; the compiler's runtime linked in, as the plugin's own DLL.
-      target_sources(${target} PRIVATE "${kit}/ShaderPlugin.def")
-      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
-        -Wl,--kill-at -Wl,--enable-stdcall-fixup)
+  _vantorel_kit_platform(platform)
+  if(NOT DEFINED VANTOREL_TEMPLATE_DIR)
+    _vantorel_kit_fail(${target} "VANTOREL_TEMPLATE_DIR, the templates' folder, is not set")
+  endif()
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}")
+  set(targets "")
+  set(outputs "")
+  set(template_files "")
+  set(properties "")
+  foreach(format IN LISTS formats)
+    if(format STREQUAL "freeframe")
+      set(format ${platform})
+    endif()
+    if(format STREQUAL "frei0r")
+      set(file "${folder}/frei0r-1/${module_name}.so")
+      list(APPEND properties VANTOREL_FREI0R_MODULE "${file}")
+      set(template frei0r.so)
+    elseif(format MATCHES "^linux")
+      set(file "${folder}/linux/${target}.so")
+      set(template ${format}.so)
+    elseif(format STREQUAL "win64")
+      set(file "${folder}/windows-x64/${target}.dll")
+      set(template win64.dll)
     else()
-      target_link_options(${target} PRIVATE
-        "-Wl,--version-script=${kit}/exports.map")
-      set_target_properties(${target} PROPERTIES LINK_DEPENDS "${kit}/exports.map")
-      if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-        target_link_options(${target} PRIVATE -Wl,--no-undefined)
-      endif()
+      set(file "${folder}/windows-x86/${target}.dll")
+      set(template win32.dll)
     endif()
-    set(frei0r_target ${target}_frei0r)
-  else()
-    set(frei0r_target ${target})
-  endif()
-
-  if("frei0r" IN_LIST formats)
-    # Hosts name a frei0r plugin after its file: frei0r-1/<name>.so beside the other module.
-    add_library(${frei0r_target} MODULE ${sources})
-    set_target_properties(${frei0r_target} PROPERTIES PREFIX "" OUTPUT_NAME ${module_name}
-      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/frei0r-1" CXX_VISIBILITY_PRESET hidden
-      VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS "${kit}/frei0r.map")
-    target_link_libraries(${frei0r_target} PRIVATE Vantorel::kit_frei0r)
-    target_link_options(${frei0r_target} PRIVATE "-Wl,--version-script=${kit}/frei0r.map")
-    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-      target_link_options(${frei0r_target} PRIVATE -Wl,--no-undefined)
+    if(format STREQUAL platform)
+      list(APPEND properties VANTOREL_MODULE "${file}")
     endif()
+    # This tree builds its platform's templates; others must be there already.
+    if(TARGET vantorel_template_freeframe AND format STREQUAL "frei0r"
+       AND NOT TARGET vantorel_template_frei0r)
+      _vantorel_kit_fail(${target} "FORMATS frei0r: this Vantorel was built without frei0r modules")
+    elseif(NOT (TARGET vantorel_template_freeframe AND format MATCHES "^(${platform}|frei0r)$")
+           AND NOT EXISTS "${VANTOREL_TEMPLATE_DIR}/${template}")
+      _vantorel_kit_fail(${target} "FORMATS ${format}: no template ${VANTOREL_TEMPLATE_DIR}/${template}")
+    endif()
+    list(APPEND targets ${format})
+    list(APPEND outputs "${file}")
+    list(APPEND template_files "${VANTOREL_TEMPLATE_DIR}/${template}")
+  endforeach()
+  list(JOIN targets "," target_list)
+  _vantorel_kit_packer(${target} pack pack_depends)
+  # In this tree the templates are targets too.
+  foreach(template_target IN LISTS VANTOREL_TEMPLATE_TARGETS)
+    list(APPEND template_files ${template_target})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND "${pack}" --no-check --quiet --templates "${VANTOREL_TEMPLATE_DIR}"
+            --target ${target_list} --file-name ${target} -o "${folder}" ${pack_args}
+    DEPENDS ${depends} ${pack_depends} ${template_files}
+    COMMENT "Packing ${target} (${target_list})"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  # Where the modules are, for whoever runs or installs them: VANTOREL_MODULE (this platform's
+  # FreeFrame module), VANTOREL_FREI0R_MODULE, VANTOREL_MODULES (all).
+  if(properties)
+    set_target_properties(${target} PROPERTIES ${properties})
   endif()
-
+  set_property(TARGET ${target} PROPERTY VANTOREL_MODULES "${outputs}")
 endfunction()
 
 # A plugin ID is taken once per project: hosts tell plugins apart by it.
@@ -195,7 +255,7 @@ endfunction()
 # vantorel_add_shader_plugin(<target> ISF <file.fs> [ID ...] [NAME ...] [VERSION ...]
 #   [FORMATS ...]): the file's JSON header declares the plugin; a .vs file of the same name beside
 # it is its vertex program.
-function(_vantorel_kit_isf_plugin target kit)
+function(_vantorel_kit_isf_plugin target)
   set(args "${ARGN}")
   list(POP_FRONT args keyword file)
   set(id "")
@@ -243,76 +303,28 @@ function(_vantorel_kit_isf_plugin target kit)
   _vantorel_kit_check_id(${target} "${id}")
   _vantorel_kit_version(${target} "${version}")
   string(TOLOWER "${target}" module_name)
-  _vantorel_kit_c_text(id "${id}")
-  _vantorel_kit_c_text(name "${name}")
-  set(isf_file "${file}")
-
-  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_kit")
   get_filename_component(folder "${file}" DIRECTORY)
 
-  # The pictures it imports, read at build time by the checker and carried by the plugin.
-  _vantorel_kit_isf_imported(imported "${file}")
-  set(image_declarations "")
-  set(image_rows "")
-  set(image_sources "")
-  set(image_count 0)
-  if(imported)
-    set(checker "")
-    set(why "the shader check (VantorelShaderCheck.cmake) is not loaded")
-    if(COMMAND _vantorel_shader_checker)
-      _vantorel_shader_checker(checker why)
-    endif()
-    if(NOT checker)
-      _vantorel_kit_fail(${target} "${file}: its IMPORTED pictures are read by vantorel-check-shader: ${why}")
-    endif()
+  # What the packer reads besides the file: the vertex program beside it, the pictures it imports.
+  set(depends "${file}")
+  if(EXISTS "${folder}/${base}.vs")
+    list(APPEND depends "${folder}/${base}.vs")
   endif()
+  _vantorel_kit_isf_imported(imported "${file}")
   foreach(entry IN LISTS imported)
     string(REGEX MATCH "^([^=]*)=(.*)$" pair "${entry}")
-    set(image_name "${CMAKE_MATCH_1}")
     get_filename_component(picture "${CMAKE_MATCH_2}" ABSOLUTE BASE_DIR "${folder}")
     if(NOT EXISTS "${picture}")
-      _vantorel_kit_fail(${target} "${file}: IMPORTED \"${image_name}\": ${picture}: no such file")
+      _vantorel_kit_fail(${target} "${file}: IMPORTED \"${CMAKE_MATCH_1}\": ${picture}: no such file")
     endif()
-    set(symbol "vantorelKitImage${image_count}")
-    string(APPEND image_declarations
-      "extern const uint32_t ${symbol}_size[2];\nextern const unsigned char ${symbol}[];\n")
-    _vantorel_kit_c_text(c_name "${image_name}")
-    string(APPEND image_rows
-      "      {\"${c_name}\", ${symbol}_size[0], ${symbol}_size[1], ${symbol}},\n")
-    add_custom_command(OUTPUT "${generated}/${symbol}.cpp"
-      COMMAND "$<TARGET_FILE:${checker}>" --embed-image "${picture}" --symbol ${symbol}
-              --output "${generated}/${symbol}.cpp"
-      DEPENDS "${picture}" "$<TARGET_FILE:${checker}>"
-      COMMENT "Embedding ${picture} in ${target}"
-      VERBATIM)
-    list(APPEND image_sources "${generated}/${symbol}.cpp")
-    math(EXPR image_count "${image_count} + 1")
-  endforeach()
-  configure_file("${kit}/IsfRegistration.cpp.in" "${generated}/Registration.cpp" @ONLY)
-  set(vertex "${folder}/${base}.vs")
-  if(NOT EXISTS "${vertex}")
-    set(vertex "${generated}/none.vs")
-    file(WRITE "${vertex}" "")
-  endif()
-  foreach(part "${file}|ShaderText|vantorelKitShaderText" "${vertex}|VertexText|vantorelKitVertexText")
-    string(REPLACE "|" ";" part "${part}")
-    list(GET part 0 input)
-    list(GET part 1 output)
-    list(GET part 2 symbol)
-    add_custom_command(OUTPUT "${generated}/${output}.cpp"
-      COMMAND ${CMAKE_COMMAND} -DSHADER=${input} -DOUTPUT=${generated}/${output}.cpp
-              -DSYMBOL=${symbol} -P "${kit}/EmbedShader.cmake"
-      DEPENDS "${input}" "${kit}/EmbedShader.cmake"
-      COMMENT "Embedding ${input} in ${target}"
-      VERBATIM)
+    list(APPEND depends "${picture}")
   endforeach()
   # The header is read again when the file changes.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
 
   _vantorel_kit_isf_kind(type inputs "${file}")
-  _vantorel_kit_make_modules(${target} "${kit}" "${formats}" "${module_name}" "${type}" "${inputs}"
-    "${generated}/Registration.cpp" "${generated}/ShaderText.cpp" "${generated}/VertexText.cpp"
-    ${image_sources})
+  _vantorel_kit_pack(${target} "${formats}" "${module_name}" "${type}" "${inputs}" "${depends}"
+    "${file}" --id "${id}" --name "${name}" --version "${version}")
   _vantorel_kit_claim_id(${target} "${id}")
   if(COMMAND vantorel_check_shader)
     vantorel_check_shader(${target} "${file}")
@@ -454,15 +466,10 @@ function(_vantorel_kit_isf_kind out_type out_inputs file)
 endfunction()
 
 function(vantorel_add_shader_plugin target)
-  if(DEFINED VANTOREL_KIT_DIR)
-    set(kit "${VANTOREL_KIT_DIR}")
-  else()
-    set(kit "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kit")
-  endif()
   set(args "${ARGN}")  # quoted: an empty value stays an argument
   list(GET args 0 first)
   if(first STREQUAL "ISF")
-    _vantorel_kit_isf_plugin(${target} "${kit}" ${ARGN})
+    _vantorel_kit_isf_plugin(${target} ${ARGN})
     return()
   endif()
   set(shader "")
@@ -474,12 +481,10 @@ function(vantorel_add_shader_plugin target)
   set(version 1.0)
   set(inputs "")
   set(uniforms "")
-  set(uniform_rows "")
+  set(parameter_args "")
+  set(time_speed "")
   set(float_uniforms "")
   set(switch_uniforms "")
-  set(parameter_rows "")
-  set(time_speed_label nullptr)
-  set(time_speed_default 0.5f)
   set(formats "")
 
   # One keyword and its values at a time; a PARAMETER takes RANGE and SWITCH after it.
@@ -514,9 +519,7 @@ function(vantorel_add_shader_plugin target)
       else()
         _vantorel_kit_check_label(${target} "TIME_SPEED label" "${first}")
         _vantorel_kit_check_default(${target} "TIME_SPEED default" "${second}")
-        _vantorel_kit_c_text(label "${first}")
-        set(time_speed_label "\"${label}\"")
-        set(time_speed_default "float(${second})")
+        set(time_speed "${first}:${second}")
       endif()
     elseif(keyword STREQUAL "FORMATS")
       _vantorel_kit_take_formats()
@@ -576,17 +579,13 @@ function(vantorel_add_shader_plugin target)
         _vantorel_kit_fail(${target} "SWITCH '${uniform}' takes no RANGE")
       endif()
       list(APPEND uniforms "${uniform}")
-      _vantorel_kit_c_text(label "${label}")
       if(switch)
-        set(integer true)
         list(APPEND switch_uniforms "${uniform}")
+        list(APPEND parameter_args --switch "${uniform}:${label}:${default}")
       else()
-        set(integer false)
         list(APPEND float_uniforms "${uniform}")
+        list(APPEND parameter_args --param "${uniform}:${label}:${default}:${low}:${high}")
       endif()
-      string(APPEND uniform_rows "    {\"${uniform}\", ${integer}},\n")
-      string(APPEND parameter_rows
-        "    {\"${label}\", float(${default}), float(${low}), float(${high})},\n")
     else()
       _vantorel_kit_fail(${target} "unknown argument '${keyword}'")
     endif()
@@ -626,24 +625,22 @@ function(vantorel_add_shader_plugin target)
       "INPUTS maximum ${maximum_inputs} is above ${_vantorel_kit_max_inputs}, the inputs a plugin is fed")
   endif()
   list(LENGTH uniforms parameter_count)
-  _vantorel_kit_c_text(id "${id}")
-  _vantorel_kit_c_text(name "${name}")
-  _vantorel_kit_c_text(description "${description}")
-  _vantorel_kit_c_text(about "${about}")
   string(TOLOWER "${target}" module_name)
-
-  # The identity and parameters now, the program text at build time from the file.
-  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_kit")
-  configure_file("${kit}/Registration.cpp.in" "${generated}/Registration.cpp" @ONLY)
-  add_custom_command(OUTPUT "${generated}/ShaderText.cpp"
-    COMMAND ${CMAKE_COMMAND} -DSHADER=${shader} -DOUTPUT=${generated}/ShaderText.cpp
-            -DSYMBOL=vantorelKitShaderText -P "${kit}/EmbedShader.cmake"
-    DEPENDS "${shader}" "${kit}/EmbedShader.cmake"
-    COMMENT "Embedding ${shader} in ${target}"
-    VERBATIM)
-
-  _vantorel_kit_make_modules(${target} "${kit}" "${formats}" "${module_name}" "${type}"
-    "${maximum_inputs}" "${generated}/Registration.cpp" "${generated}/ShaderText.cpp")
+  set(pack_args "${shader}" --id "${id}" --name "${name}" --type ${type}
+    --inputs ${minimum_inputs}:${maximum_inputs} --version ${version})
+  # Empty texts are left out: the packer takes them as not given.
+  if(NOT description STREQUAL "")
+    list(APPEND pack_args --description "${description}")
+  endif()
+  if(NOT about STREQUAL "")
+    list(APPEND pack_args --about "${about}")
+  endif()
+  list(APPEND pack_args ${parameter_args})
+  if(NOT time_speed STREQUAL "")
+    list(APPEND pack_args --time-speed "${time_speed}")
+  endif()
+  _vantorel_kit_pack(${target} "${formats}" "${module_name}" "${type}" "${maximum_inputs}"
+    "${shader}" ${pack_args})
   _vantorel_kit_claim_id(${target} "${id}")
 
   if(COMMAND vantorel_check_shader)

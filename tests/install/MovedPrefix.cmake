@@ -37,7 +37,9 @@ set(expected
   include/vantorel/host/Module.h
   include/vantorel/plugin/abi/FreeFrame.h
   ${CMAKEDIR}/VantorelShaderPlugin.cmake
-  ${CMAKEDIR}/kit/Registration.cpp.in
+  ${BINDIR}/vantorel-pack
+  ${CMAKEDIR}/VantorelPackTargets.cmake
+  ${TEMPLATEDIR}/${TEMPLATE_FILE}
   ${PLUGINDIR}/VantorelStripes${MODULE_SUFFIX}
   ${PLUGINDIR}/VantorelGain${MODULE_SUFFIX}
   ${PLUGINDIR}/VantorelMixer${MODULE_SUFFIX})
@@ -88,7 +90,7 @@ if(NOT out STREQUAL "Vantorel1 QTRV 11\n")
 endif()
 # The consumer's own shader plugin, drawn by the installed renderer: Level 0.25 maps to 1.0,
 # grey 0.5; Level 1 maps to 4.0, white.
-set(glow ${WORK_DIR}/consumer/ConsumerGlow${MODULE_SUFFIX})
+set(glow ${WORK_DIR}/consumer/linux/ConsumerGlow${MODULE_SUFFIX})
 run("the consumer's shader plugin" 0 ${render} --plugin ${glow} --list)
 expect_in("the consumer's shader plugin" "${out}" "\"Consumer Glow\" (id \"Cglw\")")
 foreach(level 0.25 1)
@@ -123,6 +125,18 @@ if(FREI0RDIR)
     endif()
   endif()
 endif()
+
+# The same plugin from a project of no language, whose kit runs the installed packer alone; and
+# from the installed vantorel-pack by hand: the same bytes all three ways.
+run("configuring a project of no language" 0 ${CMAKE_COMMAND} -S ${PACKER_DIR}
+  -B ${WORK_DIR}/packer -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${moved})
+run("packing in a project of no language" 0 ${CMAKE_COMMAND} --build ${WORK_DIR}/packer)
+run("packing by hand" 0 ${moved}/${BINDIR}/vantorel-pack --no-check --target linux
+  -o ${WORK_DIR}/by-hand ${CONSUMER_DIR}/glow.frag --id Cglw --name "Consumer Glow"
+  --param level:Level:0.25:0:4 --file-name ConsumerGlow)
+foreach(other ${WORK_DIR}/packer/linux/ConsumerGlow.so ${WORK_DIR}/by-hand/linux/ConsumerGlow.so)
+  run("comparing ${other}" 0 ${CMAKE_COMMAND} -E compare_files ${glow} ${other})
+endforeach()
 
 # A shader with an error stops the consumer's build at its file and line.
 run("configuring a broken shader plugin" 0 ${CMAKE_COMMAND} -S ${CONSUMER_DIR}

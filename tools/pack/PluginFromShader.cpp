@@ -173,12 +173,23 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
   d->about = o.about;
   for (const PackOptions::Parameter& given : o.parameters) {
     const std::string option = given.isSwitch ? "--switch" : "--param";
-    const std::vector<std::string> parts = Split(given.text, ':');
-    if (given.isSwitch ? parts.size() != 3 : (parts.size() != 3 && parts.size() != 5)) {
+    // UNIFORM first, the numbers last: a label may hold ':' itself.
+    std::vector<std::string> parts = Split(given.text, ':');
+    double number = 0.0;
+    const size_t n = parts.size();
+    const bool ranged = !given.isSwitch && n >= 5 && Number(parts[n - 1], &number) &&
+                        Number(parts[n - 2], &number) && Number(parts[n - 3], &number);
+    const size_t numbers = ranged ? 3 : 1;
+    if (n < 2 + numbers) {
       *why = option + " '" + given.text + "' is not " +
              (given.isSwitch ? "UNIFORM:LABEL:DEFAULT" : "UNIFORM:LABEL:DEFAULT[:LO:HI]");
       return false;
     }
+    std::string label = parts[1];
+    for (size_t i = 2; i < n - numbers; ++i) label += ":" + parts[i];
+    parts = ranged ? std::vector<std::string>{parts[0], label, parts[n - 3], parts[n - 2],
+                                              parts[n - 1]}
+                   : std::vector<std::string>{parts[0], label, parts[n - 1]};
     DescribedParameter p;
     p.uniform = parts[0];
     p.isSwitch = given.isSwitch;
