@@ -1,6 +1,7 @@
 # Reads a DLL's export and import tables with the target's objdump (cmake -P) and checks that
 # it exports plugMain alone, undecorated, and imports only system DLLs and opengl32.
-#   OBJDUMP, DLL: the tool and the DLL; PROCESSOR: X86 or AMD64.
+#   OBJDUMP, DLL: the tool and the DLL; PROCESSOR: X86 or AMD64; EXPORT_NAME: the name its export
+#   table must give, when not the DLL's file name.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} RESULT_VARIABLE rc OUTPUT_VARIABLE dump
                 ERROR_VARIABLE err)
@@ -38,8 +39,12 @@ endif()
 if(NOT exports STREQUAL "plugMain")
   string(APPEND failures "exports [${exports}], want [plugMain]; ")
 endif()
-# The export table names the DLL's own file.
+# The export table names the DLL's own file; a packed DLL, the template it was packed into
+# (EXPORT_NAME), which loaders do not read.
 get_filename_component(file_name "${DLL}" NAME)
+if(EXPORT_NAME)
+  set(file_name "${EXPORT_NAME}")
+endif()
 string(REPLACE "." "\\." file_pattern "${file_name}")
 if(NOT dump MATCHES "\nName[ \t]+[0-9a-fA-F]+ ${file_pattern}")
   string(APPEND failures "export table does not name ${file_name}; ")
