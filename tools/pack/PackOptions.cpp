@@ -8,6 +8,7 @@
 namespace {
 
 constexpr char kHelp[] =
+    "vantorel-pack: makes ready plugins of one shader file for every host, with no compiler\n"
     "Usage: vantorel-pack [options] SHADER\n"
     "       vantorel-pack --list MODULE\n"
     "\n"
