@@ -502,6 +502,46 @@ TEST(DescribedPluginTest, IsfDescriptionDeclaresWhatItsFileDeclares) {
             std::string::npos);
 }
 
+// An ISF file is read from a packed module or a user's folder: a choice's numbers beyond int's
+// range and host values beyond 0..1 (infinite, NaN) still pick choices that exist.
+TEST(DescribedPluginTest, IsfChoicesHoldWhateverNumbersTheyAreGiven) {
+  PluginDescription described = sample::Isf();
+  described.images.clear();
+  described.vertex.clear();
+  described.fragment = R"(/*{
+  "INPUTS": [{"NAME": "mode", "TYPE": "long", "VALUES": [1e300, -1e300, 2], "DEFAULT": 1e300},
+             {"NAME": "range", "TYPE": "long", "MIN": 2147483647, "MAX": 1e300}]
+}*/
+void main() { gl_FragColor = vec4(float(mode + range)); })";
+  std::string why;
+  const std::unique_ptr<DescribedPlugin> plugin = DescribedPlugin::Make(described, &why);
+  ASSERT_NE(plugin, nullptr) << why;
+  const EffectDeclaration& d = plugin->Declaration();
+  ASSERT_EQ(d.ParameterCount(), 2u);
+  EXPECT_EQ(d.Parameter(1).explanation, std::string("Chooses range among 1"));
+  std::unique_ptr<EffectState> state(d.NewState());
+  ASSERT_NE(state, nullptr);
+  struct Case {
+    float hostValue;
+    float mode;  // the uniform sent
+  };
+  const float kInfinity = std::numeric_limits<float>::infinity();
+  const Case kCases[] = {{0.2f, 1e9f},
+                         {0.5f, -1e9f},
+                         {0.9f, 2.0f},
+                         {kInfinity, 2.0f},
+                         {1.0f, 2.0f},
+                         {-kInfinity, 1e9f},
+                         {std::numeric_limits<float>::quiet_NaN(), 1e9f},
+                         {-3.0f, 1e9f}};
+  for (const Case& c : kCases) {
+    state->Set(0, c.hostValue);
+    const PatternValues values = state->Values();
+    EXPECT_EQ(values.namedValues[0], c.mode) << "host value " << c.hostValue;
+    EXPECT_EQ(values.namedValues[1], 1e9f) << "host value " << c.hostValue;
+  }
+}
+
 TEST(DescribedPluginTest, RefusesAnIsfFileItCannotRead) {
   struct Case {
     const char* what;
@@ -512,6 +552,14 @@ TEST(DescribedPluginTest, RefusesAnIsfFileItCannotRead) {
       {"a header that is no JSON",
        [](PluginDescription* d) { d->fragment = "/*{ \"INPUTS\": [ }*/ void main() {}"; },
        "its ISF file cannot be read"},
+      {"a number no double holds",
+       [](PluginDescription* d) {
+         d->fragment =
+             "/*{ \"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"float\", "
+             "\"DEFAULT\": -1e400}] }*/ void main() {}";
+       },
+       "its ISF file cannot be read: line 1: the header is not JSON: number overflow parsing "
+       "'-1e400'"},
       {"a picture the file imports but the description lacks",
        [](PluginDescription* d) { d->images.clear(); },
        "IMPORTED \"stamp\" is not carried by the plugin"},
