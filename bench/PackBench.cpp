@@ -71,9 +71,9 @@ PackOptions Options() {
   o.id = "LoNg";
   o.name = "Long Program";
   o.description = "Eight sliders over many functions";
-  for (const char* p : {"level:Level:0.5", "speed:Speed:0.5:0:4", "hue:Hue:0.2", "spread:Spread:1",
-                        "zoom:Zoom:0.5:0.5:8", "twist:Twist:0:-3.14:3.14", "glow:Glow:0.1",
-                        "fade:Fade:0.9"}) {
+  for (const char* p :
+       {"level:Level:0.5", "speed:Speed:0.5:0:4", "hue:Hue:0.2", "spread:Spread:1",
+        "zoom:Zoom:0.5:0.5:8", "twist:Twist:0:-3.14:3.14", "glow:Glow:0.1", "fade:Fade:0.9"}) {
     o.parameters.push_back({false, p});
   }
   o.timeSpeed = "Time Speed:0.5";

@@ -43,8 +43,7 @@ double Median(std::vector<double> values) {
 }
 
 double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Every thread of the process, the driver's rasteriser threads included.
@@ -74,9 +73,9 @@ void PackGain(const fs::path& path) {
   std::string why;
   Check(ReadFileBytes(o.shader, &text, &why), "reading " + o.shader, why);
   PluginDescription description;
-  Check(DescribeShader(o, std::string(text.begin(), text.end()), PictureReader(), &description,
-                       &why),
-        "describing the gain example", why);
+  Check(
+      DescribeShader(o, std::string(text.begin(), text.end()), PictureReader(), &description, &why),
+      "describing the gain example", why);
   std::vector<uint8_t> plate;
   std::vector<uint8_t> packed;
   const std::string templateFile = std::string(VANTOREL_TEMPLATE_DIR) + "/linux.so";
@@ -162,8 +161,7 @@ void Run(const Options& options) {
   double slowest = 0.0;
   for (Side* side : sides) Draw(*side, frame, 2);
   for (Side* side : sides) slowest = std::max(slowest, Draw(*side, frame, 3) / 3.0);
-  const int frames =
-      options.smoke ? 2 : std::max(1, static_cast<int>(options.seconds / slowest));
+  const int frames = options.smoke ? 2 : std::max(1, static_cast<int>(options.seconds / slowest));
   const int rounds = options.smoke ? 1 : options.rounds;
   std::vector<double> ratios;
   std::vector<double> cpuRatios;
