@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus: host sessions encoded the way HostSession reads its bytes, and
-presets as text files and inside pictures.
+"""Writes the seed corpus: host sessions encoded the way HostSession reads its bytes, presets as
+text files and inside pictures, and description spaces as templates carry them.
 
 Usage: fuzz/make_seeds.py [corpus folder]  (default: fuzz/corpus next to this file)
 """
@@ -229,6 +229,146 @@ def preset_seeds():
     return seeds
 
 
+# Description records, as src/kit/Description.cpp writes them: tag, u32 length, body.
+(PROGRAM, ID, NAME, MODULE_NAME, VERSION, KIND, INPUTS, DESCRIPTION, ABOUT, PARAMETER,
+ TIME_SPEED, FRAGMENT, VERTEX, IMAGE) = range(1, 15)
+SPACE_HEADER = 64
+# The harness's mode byte: mend the checksum (1), the version, length and capacity (2).
+RAW_HEADER, MEND_CHECKSUM, MEND_ALL = 0, 1, 3
+
+
+def record(tag, body):
+    return bytes([tag]) + struct.pack("<I", len(body)) + body
+
+
+def f32(value):
+    return struct.pack("<f", value)
+
+
+def parameter(uniform, label, default, low=0.0, high=1.0, switch=False):
+    return record(PARAMETER, bytes([1 if switch else 0]) + f32(default) + f32(low) + f32(high) +
+                  struct.pack("<I", len(uniform)) + uniform.encode() + label.encode())
+
+
+def image(name, width, height, rgba):
+    return record(IMAGE, struct.pack("<III", width, height, len(name)) + name.encode() + rgba)
+
+
+GAIN_FRAGMENT = (b"uniform float gain;\nuniform bool invert;\nuniform float tilt;\n"
+                 b"void mainImage(out vec4 c, in vec2 p) {\n"
+                 b"  vec4 t = texture2D(iChannel0, p / iResolution.xy);\n"
+                 b"  c = vec4((invert ? 1.0 - t.rgb : t.rgb) * gain + tilt * 0.0, t.a);\n}\n")
+
+STAMP_FRAGMENT = b"""/*{
+  "ISFVSN": "2",
+  "DESCRIPTION": "A stamp over its input",
+  "INPUTS": [{"NAME": "inputImage", "TYPE": "image"},
+             {"NAME": "level", "TYPE": "float", "DEFAULT": 0.5},
+             {"NAME": "tint", "TYPE": "color", "DEFAULT": [1, 0.5, 0, 1]},
+             {"NAME": "mode", "TYPE": "long", "VALUES": [0, 1, 2], "LABELS": ["a", "b", "c"]},
+             {"NAME": "at", "TYPE": "point2D", "DEFAULT": [0.5, 0.5]},
+             {"NAME": "flash", "TYPE": "event"}],
+  "PASSES": [{"TARGET": "half", "WIDTH": "$WIDTH / 2", "HEIGHT": "$HEIGHT / 2"},
+             {"TARGET": "trail", "PERSISTENT": true}, {}],
+  "IMPORTED": {"stamp": {"PATH": "stamp.png"}}
+}*/
+varying vec2 halfCoord;
+void main() {
+  gl_FragColor = IMG_NORM_PIXEL(stamp, halfCoord) * level * tint +
+                 IMG_NORM_PIXEL(inputImage, isf_FragNormCoord);
+}
+"""
+
+STAMP_VERTEX = (b"varying vec2 halfCoord;\nvoid main() {\n  vv_vertShaderInit();\n"
+                b"  halfCoord = isf_FragNormCoord * 0.5;\n}\n")
+
+
+def plain_records():
+    """The tests' plain sample: an effect of one input with a slider, a switch, a ranged slider
+    and a time speed."""
+    return [
+        record(PROGRAM, b"\x00"), record(ID, b"VKgn"), record(NAME, b"Vantorel Gain"),
+        record(MODULE_NAME, b"vantorelgain"), record(VERSION, struct.pack("<II", 2, 7)),
+        record(KIND, b"\x01"), record(INPUTS, struct.pack("<II", 1, 1)),
+        record(DESCRIPTION, b"Brightens, darkens or inverts its input"),
+        record(ABOUT, b"Sample, MIT License"),
+        parameter("gain", "Gain", 0.5, 0.0, 2.0), parameter("invert", "Invert", 0.0, switch=True),
+        parameter("tilt", "Tilt", 0.25, -3.5, 12.0), record(TIME_SPEED, f32(0.75) + b"Speed"),
+        record(FRAGMENT, GAIN_FRAGMENT),
+    ]
+
+
+def isf_records():
+    """The tests' ISF sample, its header widened to every kind of input, passes and a buffer."""
+    return [
+        record(PROGRAM, b"\x01"), record(ID, b"S7mp"), record(NAME, b"Stamp"),
+        record(MODULE_NAME, b"stamp"), record(VERSION, struct.pack("<II", 1, 0)),
+        record(FRAGMENT, STAMP_FRAGMENT), record(VERTEX, STAMP_VERTEX),
+        image("stamp", 2, 1, bytes([255, 0, 0, 255, 0, 0, 255, 128])),
+    ]
+
+
+def space(payload, mode=MEND_ALL, version=1, capacity=None, length=None, checksum=None):
+    """The harness's input: its mode byte, a space header and the payload as the room."""
+    capacity = len(payload) if capacity is None else capacity
+    length = len(payload) if length is None else length
+    checksum = zlib.crc32(payload[:length]) if checksum is None else checksum
+    header = (b"VANTOREL:DESCRIPTION-SPACE:1.0:\0" +
+              struct.pack("<IIII", capacity, version, length, checksum & 0xFFFFFFFF) +
+              bytes(16))
+    return bytes([mode]) + header + payload
+
+
+def description_seeds():
+    """The unit tests' descriptions, whole and damaged, and their headers' refusals."""
+    plain = b"".join(plain_records())
+    isf = b"".join(isf_records())
+    without = lambda records, tag: b"".join(r for r in records if r[0] != tag)
+    seeds = {
+        "plain": space(plain, RAW_HEADER),
+        "isf": space(isf, RAW_HEADER),
+        "plain_mended": space(plain),
+        "isf_mended": space(isf),
+        "source_no_parameters": space(b"".join(
+            [record(PROGRAM, b"\x00"), record(ID, b"Src1"), record(NAME, b"Source"),
+             record(MODULE_NAME, b"source"), record(VERSION, struct.pack("<II", 1, 0)),
+             record(KIND, b"\x00"), record(INPUTS, struct.pack("<II", 0, 0)),
+             record(FRAGMENT, b"void main() { gl_FragColor = vec4(1.0); }")])),
+        # Headers refused before the payload is read.
+        "bare_template": space(b"", RAW_HEADER, version=0, capacity=0, length=0, checksum=0),
+        "version_2": space(plain, RAW_HEADER, version=2),
+        "length_over_capacity": space(plain, RAW_HEADER, length=len(plain) + 1),
+        "checksum_mismatch": space(plain, RAW_HEADER, checksum=zlib.crc32(plain) ^ 1),
+        "header_cut_short": space(b"", RAW_HEADER)[:40],
+        # Payloads refused by the decoder.
+        "truncated_record": space(plain[:-1]),
+        "length_past_end": space(plain + bytes([VERTEX]) + struct.pack("<I", 1000) + b"x"),
+        "unknown_tag": space(plain + record(99, b"\x01\x02")),
+        "duplicate_name": space(plain + record(NAME, b"Other")),
+        "missing_fragment": space(without(plain_records(), FRAGMENT)),
+        "spare_version_byte": space(plain.replace(record(VERSION, struct.pack("<II", 2, 7)),
+                                                  record(VERSION, struct.pack("<IIB", 2, 7, 0)))),
+        "id_of_3": space(plain.replace(record(ID, b"VKgn"), record(ID, b"VKg"))),
+        "default_outside": space(plain.replace(parameter("gain", "Gain", 0.5, 0.0, 2.0),
+                                               parameter("gain", "Gain", 1.5, 0.0, 2.0))),
+        "nan_range": space(plain.replace(parameter("gain", "Gain", 0.5, 0.0, 2.0),
+                                         parameter("gain", "Gain", 0.5, float("nan"), 2.0))),
+        "image_size_mismatch": space(isf.replace(
+            image("stamp", 2, 1, bytes([255, 0, 0, 255, 0, 0, 255, 128])),
+            image("stamp", 3, 1, bytes([255, 0, 0, 255, 0, 0, 255, 128])))),
+        "many_parameters": space(without(plain_records(), FRAGMENT) + b"".join(
+            parameter("p%d" % i, "P", 0.5) for i in range(257)) + record(FRAGMENT, GAIN_FRAGMENT)),
+        "isf_with_parameter": space(isf + parameter("gain", "Gain", 0.5)),
+        "isf_long_numbers": space(isf.replace(record(FRAGMENT, STAMP_FRAGMENT), record(
+            FRAGMENT, b'/*{"INPUTS": [{"NAME": "mode", "TYPE": "long", "VALUES": [1e300, -1e300],'
+            b' "DEFAULT": 1e300}, {"NAME": "range", "TYPE": "long", "MIN": 2147483647,'
+            b' "MAX": 1e300}], "IMPORTED": {"stamp": {"PATH": "s.png"}}}*/ void main() {}'))),
+        "isf_broken_json": space(isf.replace(record(FRAGMENT, STAMP_FRAGMENT),
+                                             record(FRAGMENT, b"/*{ \"INPUTS\": [ }*/ void main() {}"))),
+    }
+    return seeds
+
+
 def write(folder, seeds):
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():
@@ -241,6 +381,7 @@ def main():
     write(os.path.join(root, "plugmain"), recording_seeds())
     write(os.path.join(root, "frame"), context_seeds())
     write(os.path.join(root, "preset"), preset_seeds())
+    write(os.path.join(root, "description"), description_seeds())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // The reserved space of a template module and the plugin it describes once packed. The packer
 // finds the space by its marker in a copy of the module's file and writes a description there.
+#include <exception>
 #include <new>
 #include <string>
 
@@ -54,6 +55,10 @@ Carried Read() {
   } catch (const std::bad_alloc&) {
     carried.plugin.reset();
     carried.why = "out of memory reading its description";
+  } catch (const std::exception& error) {
+    // This runs while a host loads the module: nothing may escape into the host.
+    carried.plugin.reset();
+    carried.why = std::string("its description makes no plugin: ") + error.what();
   }
   return carried;
 }

@@ -1,6 +1,7 @@
 // The payload is a list of records: a one-byte tag, a four-byte length, that many bytes. Numbers
 // are little-endian, floats their IEEE-754 bits, texts UTF-8 without a terminating zero. A
-// record's tag says what it holds; parameters and images repeat in host order.
+// record's tag says what it holds; parameters and images repeat in host order. A record of fixed
+// size must have exactly that size: the writer makes no other, so spare bytes mean damage.
 #include "kit/Description.h"
 
 #include <cmath>
@@ -105,6 +106,8 @@ class Reader {
     at += size;
     return true;
   }
+  // Past size bytes, which the caller has checked are there.
+  void Skip(size_t size) { at += size; }
   size_t Left() const { return static_cast<size_t>(end - at); }
   const uint8_t* Here() const { return at; }
 
@@ -250,8 +253,7 @@ bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out,
       return false;
     }
     Reader r(records.Here(), length);
-    std::string skip;
-    records.Text(length, &skip);
+    records.Skip(length);
     const bool repeats = tag == kParameter || tag == kImage;
     if (tag < 32 && !repeats) {
       if (seen & (1u << tag)) {
@@ -264,7 +266,7 @@ bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out,
     switch (tag) {
       case kProgram: {
         uint8_t program = 0;
-        ok = r.U8(&program) && program <= 1;
+        ok = r.U8(&program) && program <= 1 && r.Left() == 0;
         d.program = static_cast<DescribedProgram>(program);
         break;
       }
@@ -275,17 +277,19 @@ bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out,
       case kAbout: ok = r.Text(length, &d.about); break;
       case kFragment: ok = r.Text(length, &d.fragment); break;
       case kVertex: ok = r.Text(length, &d.vertex); break;
-      case kVersion: ok = r.U32(&d.versionMajor) && r.U32(&d.versionMinor); break;
+      case kVersion:
+        ok = r.U32(&d.versionMajor) && r.U32(&d.versionMinor) && r.Left() == 0;
+        break;
       case kKind: {
         uint8_t kind = 0;
-        ok = r.U8(&kind) && kind <= 1;
+        ok = r.U8(&kind) && kind <= 1 && r.Left() == 0;
         d.kind = static_cast<EffectKind>(kind);
         break;
       }
       case kInputs: {
         uint32_t low = 0;
         uint32_t high = 0;
-        ok = r.U32(&low) && r.U32(&high) && low <= 2 && high <= 2;
+        ok = r.U32(&low) && r.U32(&high) && low <= 2 && high <= 2 && r.Left() == 0;
         d.minimumInputs = static_cast<int32_t>(low);
         d.maximumInputs = static_cast<int32_t>(high);
         break;

@@ -28,8 +28,11 @@ void PointRange(double value, double* low, double* high) {
 // The choice a long's host value picks: each of n takes an equal share of 0..1.
 size_t ChoiceOf(const IsfParameterMap& map, float value) {
   const size_t count = map.choices.size();
-  return std::min(count - 1,
-                  static_cast<size_t>(std::max(0.0f, value) * static_cast<float>(count)));
+  // Hosts may send anything: NaN and values below 0 pick the first, 1 and above the last (an
+  // infinite value is no size).
+  if (!(value > 0.0f)) return 0;
+  if (value >= 1.0f) return count - 1;
+  return std::min(count - 1, static_cast<size_t>(value * static_cast<float>(count)));
 }
 
 }  // namespace
@@ -92,11 +95,11 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
       integer = true;
       map.choices = input.values;
       if (map.choices.empty()) {
-        const int low = static_cast<int>(At(input.minimum, 0, 0.0));
-        const int high = std::max(low, static_cast<int>(At(input.maximum, 0, 1.0)));
+        const int low = IsfChoiceNumber(At(input.minimum, 0, 0.0));
+        const int high = std::max(low, IsfChoiceNumber(At(input.maximum, 0, 1.0)));
         for (int v = low; v <= high && map.choices.size() < 256; ++v) map.choices.push_back(v);
       }
-      const int wanted = static_cast<int>(At(input.defaults, 0, map.choices.front()));
+      const int wanted = IsfChoiceNumber(At(input.defaults, 0, map.choices.front()));
       const auto found = std::find(map.choices.begin(), map.choices.end(), wanted);
       const size_t index =
           found != map.choices.end() ? static_cast<size_t>(found - map.choices.begin()) : 0;

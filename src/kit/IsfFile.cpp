@@ -197,6 +197,11 @@ std::string Declarations(const IsfFile& file) {
 
 }  // namespace
 
+int IsfChoiceNumber(double value) {
+  if (!(value == value)) return 0;
+  return static_cast<int>(std::clamp(value, -1e9, 1e9));
+}
+
 bool ParseIsf(const std::string& text, IsfFile* file, std::string* error) {
   *file = IsfFile();
   const size_t open = text.find_first_not_of(" \t\r\n");
@@ -219,6 +224,13 @@ bool ParseIsf(const std::string& text, IsfFile* file, std::string* error) {
     if (colon != std::string::npos) what = what.substr(colon + 2);
     *error = "line " + std::to_string(LineAt(text, open + 2 + (e.byte > 0 ? e.byte - 1 : 0))) +
              ": the header is not JSON: " + what;
+    return false;
+  } catch (const Json::exception& e) {
+    // A number no double holds (1e400): thrown as another kind, refused the same way.
+    std::string what = e.what();
+    const size_t bracket = what.find("] ");
+    if (bracket != std::string::npos) what = what.substr(bracket + 2);
+    *error = "line " + std::to_string(LineAt(text, open)) + ": the header is not JSON: " + what;
     return false;
   }
   if (!top.is_object()) {
@@ -256,7 +268,7 @@ bool ParseIsf(const std::string& text, IsfFile* file, std::string* error) {
       if (item.contains("MAX")) input.maximum = Numbers(item["MAX"]);
       if (item.contains("VALUES") && item["VALUES"].is_array()) {
         for (const Json& value : item["VALUES"]) {
-          if (value.is_number()) input.values.push_back(value.get<int>());
+          if (value.is_number()) input.values.push_back(IsfChoiceNumber(value.get<double>()));
         }
       }
       if (item.contains("LABELS") && item["LABELS"].is_array()) {

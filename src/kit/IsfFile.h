@@ -47,6 +47,10 @@ bool IsIsfFile(const std::string& path, const std::string& text);
 // False with *error ("line N: what is wrong") when the header is missing or malformed.
 bool ParseIsf(const std::string& text, IsfFile* file, std::string* error);
 
+// A long input's number as a choice: a file may hold any JSON number, and a cast of one outside
+// int's range is undefined; no menu needs choices past a billion. NaN is 0.
+int IsfChoiceNumber(double value);
+
 // The inputs that arrive as pictures, in input order ("image"); transitions' startImage and
 // endImage are among them.
 std::vector<const IsfInput*> ImageInputs(const IsfFile& file);

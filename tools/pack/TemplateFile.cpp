@@ -34,6 +34,10 @@ bool FindSpace(const std::vector<uint8_t>& module, size_t* offset, std::string* 
       if (capacity > 0 && capacity <= module.size() - here - kSpaceHeaderSize) {
         ++found;
         where = here;
+        // A packed description may hold the marker's bytes (an imported picture's pixels, say):
+        // what lies in a space's room is its payload, not another space.
+        at += kSpaceHeaderSize + capacity;
+        continue;
       }
     }
     at += kSpaceMarkerSize;
