@@ -106,7 +106,10 @@ TEST(PackOptionsTest, HelpPrintsUsageAndStops) {
     const Parsed parsed = Parse({"glow.frag", flag, "--frobnicate"});
     EXPECT_TRUE(parsed.ok) << flag;
     EXPECT_TRUE(parsed.exitNow) << flag;
-    EXPECT_EQ(parsed.printed.rfind("Usage: vantorel-pack", 0), 0u) << flag;
+    // What it does first, as the manual page's name line takes it, then how it is used.
+    EXPECT_EQ(parsed.printed.rfind("vantorel-pack: ", 0), 0u) << flag;
+    EXPECT_NE(parsed.printed.find("\nUsage: vantorel-pack [options] SHADER\n"), std::string::npos)
+        << flag;
   }
 }
 
