@@ -240,8 +240,7 @@ std::vector<uint8_t> EncodeDescription(const PluginDescription& d) {
   return std::move(w.bytes);
 }
 
-bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out,
-                       std::string* why) {
+bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out, std::string* why) {
   PluginDescription d;
   Reader records(data, size);
   uint32_t seen = 0;  // which single records were read, by tag bit
@@ -270,13 +269,27 @@ bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out,
         d.program = static_cast<DescribedProgram>(program);
         break;
       }
-      case kId: ok = r.Text(length, &d.id); break;
-      case kName: ok = r.Text(length, &d.name); break;
-      case kModuleName: ok = r.Text(length, &d.moduleName); break;
-      case kDescription: ok = r.Text(length, &d.description); break;
-      case kAbout: ok = r.Text(length, &d.about); break;
-      case kFragment: ok = r.Text(length, &d.fragment); break;
-      case kVertex: ok = r.Text(length, &d.vertex); break;
+      case kId:
+        ok = r.Text(length, &d.id);
+        break;
+      case kName:
+        ok = r.Text(length, &d.name);
+        break;
+      case kModuleName:
+        ok = r.Text(length, &d.moduleName);
+        break;
+      case kDescription:
+        ok = r.Text(length, &d.description);
+        break;
+      case kAbout:
+        ok = r.Text(length, &d.about);
+        break;
+      case kFragment:
+        ok = r.Text(length, &d.fragment);
+        break;
+      case kVertex:
+        ok = r.Text(length, &d.vertex);
+        break;
       case kVersion:
         ok = r.U32(&d.versionMajor) && r.U32(&d.versionMinor) && r.Left() == 0;
         break;
@@ -299,9 +312,8 @@ bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out,
         uint8_t isSwitch = 0;
         uint32_t uniformLength = 0;
         ok = d.parameters.size() < kMostParameters && r.U8(&isSwitch) && isSwitch <= 1 &&
-             r.F32(&p.defaultValue) && r.F32(&p.low) && r.F32(&p.high) &&
-             r.U32(&uniformLength) && r.Text(uniformLength, &p.uniform) &&
-             r.Text(r.Left(), &p.label);
+             r.F32(&p.defaultValue) && r.F32(&p.low) && r.F32(&p.high) && r.U32(&uniformLength) &&
+             r.Text(uniformLength, &p.uniform) && r.Text(r.Left(), &p.label);
         p.isSwitch = isSwitch == 1;
         d.parameters.push_back(std::move(p));
         break;

@@ -15,8 +15,8 @@
 enum class DescribedProgram : uint8_t { Plain = 0, Isf = 1 };
 
 struct DescribedParameter {
-  std::string uniform;  // the uniform it drives: a float, or a bool/int for a switch
-  std::string label;    // what hosts show, 1 to 16 characters
+  std::string uniform;        // the uniform it drives: a float, or a bool/int for a switch
+  std::string label;          // what hosts show, 1 to 16 characters
   float defaultValue = 0.0f;  // host value, 0..1
   float low = 0.0f;           // what host values 0 and 1 send
   float high = 1.0f;
@@ -61,8 +61,7 @@ std::vector<uint8_t> EncodeDescription(const PluginDescription& description);
 
 // Reads bytes that may come from anywhere: every length, count and value is checked. False with
 // *why when they are not a whole, valid description.
-bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out,
-                       std::string* why);
+bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out, std::string* why);
 
 // Why a description cannot make a plugin ("" when it can): what both the writer and the reader
 // check of its values.

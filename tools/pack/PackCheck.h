@@ -7,5 +7,4 @@
 #include "kit/Description.h"
 
 // 0 passed, 1 the program does not compile, 2 it could not be checked (*why says why).
-int CheckProgram(const std::string& shader, const PluginDescription& description,
-                 std::string* why);
+int CheckProgram(const std::string& shader, const PluginDescription& description, std::string* why);

@@ -1,5 +1,4 @@
 #include "PackCheck.h"
-
 #include "ShaderCheck.h"
 
 int CheckProgram(const std::string& shader, const PluginDescription& description,

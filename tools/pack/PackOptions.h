@@ -9,11 +9,11 @@ enum class PackTarget { Linux, Win64, Win32, Frei0r };
 
 struct PackTargetInfo {
   PackTarget target;
-  const char* option;    // as --target names it
-  const char* folder;    // under the output folder
-  const char* suffix;    // the module's file ending
-  const char* template_; // its template's file
-  const char* where;     // where hosts look, for the closing lines
+  const char* option;     // as --target names it
+  const char* folder;     // under the output folder
+  const char* suffix;     // the module's file ending
+  const char* template_;  // its template's file
+  const char* where;      // where hosts look, for the closing lines
 };
 
 // Every target, in the order above.
@@ -28,7 +28,7 @@ struct PackOptions {
   std::string inputs;  // N or MIN:MAX
   std::string description;
   std::string about;
-  std::string version;  // major.minor
+  std::string version;    // major.minor
   std::string timeSpeed;  // LABEL:DEFAULT
   // --param UNIFORM:LABEL:DEFAULT[:LO:HI] and --switch UNIFORM:LABEL:DEFAULT in host order.
   struct Parameter {
@@ -55,5 +55,4 @@ enum PackStatus : int {
 
 // Reads argv; returns false with *why for a usage error, or true with *exitNow set when --help or
 // --version was answered (printed on stdout).
-bool ParsePackOptions(int argc, char** argv, PackOptions* options, bool* exitNow,
-                      std::string* why);
+bool ParsePackOptions(int argc, char** argv, PackOptions* options, bool* exitNow, std::string* why);

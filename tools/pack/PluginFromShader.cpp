@@ -13,14 +13,6 @@
 
 namespace {
 
-// Uniforms the plugin feeds itself: a parameter may not drive one of them.
-constexpr const char* kReservedUniforms[] = {
-    "texture",   "tex0",         "tex1",       "backbuffer",  "bbuff",      "time",
-    "time2",     "mouse",        "resolution", "surfaceSize", "but1",       "alphaMode",
-    "inputColour", "iChannel0",  "iChannel1",  "iChannel2",   "iChannel3",  "iResolution",
-    "iMouse",    "iGlobalTime",  "iDate",      "iChannelTime", "iChannelResolution", "iTime",
-    "iTimeDelta", "iFrame",      "iFrameRate", "iSampleRate"};
-
 std::vector<std::string> Split(const std::string& text, char by) {
   std::vector<std::string> parts;
   size_t from = 0;
@@ -147,8 +139,7 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
     const std::vector<std::string> parts = Split(o.inputs, ':');
     int32_t low = 0;
     int32_t high = 0;
-    if (parts.size() > 2 || !WholeNumber(parts[0], &low) ||
-        !WholeNumber(parts.back(), &high)) {
+    if (parts.size() > 2 || !WholeNumber(parts[0], &low) || !WholeNumber(parts.back(), &high)) {
       *why = "--inputs '" + o.inputs + "' is not N or MIN:MAX";
       return false;
     }
@@ -158,8 +149,7 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
       return false;
     }
     if (high > 2) {
-      *why = "--inputs maximum " + std::to_string(high) +
-             " is above 2, the inputs a plugin is fed";
+      *why = "--inputs maximum " + std::to_string(high) + " is above 2, the inputs a plugin is fed";
       return false;
     }
     if (high > 0 && d->kind == EffectKind::Source) {
@@ -187,9 +177,9 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
     }
     std::string label = parts[1];
     for (size_t i = 2; i < n - numbers; ++i) label += ":" + parts[i];
-    parts = ranged ? std::vector<std::string>{parts[0], label, parts[n - 3], parts[n - 2],
-                                              parts[n - 1]}
-                   : std::vector<std::string>{parts[0], label, parts[n - 1]};
+    parts =
+        ranged ? std::vector<std::string>{parts[0], label, parts[n - 3], parts[n - 2], parts[n - 1]}
+               : std::vector<std::string>{parts[0], label, parts[n - 1]};
     DescribedParameter p;
     p.uniform = parts[0];
     p.isSwitch = given.isSwitch;
@@ -203,7 +193,7 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
         return false;
       }
     }
-    for (const char* reserved : kReservedUniforms) {
+    for (const char* reserved : ReservedUniforms()) {
       if (p.uniform == reserved) {
         *why = "uniform '" + p.uniform + "' is fed by the plugin; name it otherwise";
         return false;
@@ -217,8 +207,8 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
       double low = 0.0;
       double high = 0.0;
       if (!Number(parts[3], &low) || !Number(parts[4], &high)) {
-        *why = "range of '" + p.uniform + "' '" + parts[3] + ":" + parts[4] +
-               "' is not two numbers";
+        *why =
+            "range of '" + p.uniform + "' '" + parts[3] + ":" + parts[4] + "' is not two numbers";
         return false;
       }
       if (low == high) {
@@ -239,8 +229,7 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
     d->hasTimeSpeed = true;
     d->timeSpeedLabel = o.timeSpeed.substr(0, colon);
     if (!Label("--time-speed label", d->timeSpeedLabel, why) ||
-        !Default("--time-speed default", o.timeSpeed.substr(colon + 1), &d->timeSpeedDefault,
-                 why))
+        !Default("--time-speed default", o.timeSpeed.substr(colon + 1), &d->timeSpeedDefault, why))
       return false;
   }
   d->fragment = text;
@@ -249,15 +238,15 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
 
 bool DescribeIsf(const PackOptions& o, const std::string& text, const PictureReader& pictures,
                  PluginDescription* d, std::string* why) {
-  for (const auto& [given, option] :
-       {std::pair<bool, const char*>{!o.type.empty(), "--type"},
-        {!o.inputs.empty(), "--inputs"},
-        {!o.description.empty(), "--description"},
-        {!o.about.empty(), "--about"},
-        {!o.parameters.empty(), "--param and --switch"},
-        {!o.timeSpeed.empty(), "--time-speed"}}) {
+  for (const auto& [given, option] : {std::pair<bool, const char*>{!o.type.empty(), "--type"},
+                                      {!o.inputs.empty(), "--inputs"},
+                                      {!o.description.empty(), "--description"},
+                                      {!o.about.empty(), "--about"},
+                                      {!o.parameters.empty(), "--param and --switch"},
+                                      {!o.timeSpeed.empty(), "--time-speed"}}) {
     if (given) {
-      *why = std::string(option) + ": an ISF file declares this itself (only --id, --name and "
+      *why = std::string(option) +
+             ": an ISF file declares this itself (only --id, --name and "
              "--version apply)";
       return false;
     }
@@ -307,6 +296,38 @@ bool DescribeIsf(const PackOptions& o, const std::string& text, const PictureRea
 
 }  // namespace
 
+const std::vector<const char*>& ReservedUniforms() {
+  static const std::vector<const char*> names = {"texture",
+                                                 "tex0",
+                                                 "tex1",
+                                                 "backbuffer",
+                                                 "bbuff",
+                                                 "time",
+                                                 "time2",
+                                                 "mouse",
+                                                 "resolution",
+                                                 "surfaceSize",
+                                                 "but1",
+                                                 "alphaMode",
+                                                 "inputColour",
+                                                 "iChannel0",
+                                                 "iChannel1",
+                                                 "iChannel2",
+                                                 "iChannel3",
+                                                 "iResolution",
+                                                 "iMouse",
+                                                 "iGlobalTime",
+                                                 "iDate",
+                                                 "iChannelTime",
+                                                 "iChannelResolution",
+                                                 "iTime",
+                                                 "iTimeDelta",
+                                                 "iFrame",
+                                                 "iFrameRate",
+                                                 "iSampleRate"};
+  return names;
+}
+
 std::string IsfPluginName(const std::string& base) {
   if (base.size() <= 16) return base;
   // The longest head of at most 16 characters that ends before a space, '_' or '-'.
@@ -318,8 +339,9 @@ std::string IsfPluginName(const std::string& base) {
 
 std::string DerivedId(const std::string& name) {
   std::string hash = Md5Hex(name);
-  std::transform(hash.begin(), hash.end(), hash.begin(),
-                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  std::transform(hash.begin(), hash.end(), hash.begin(), [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  });
   char first = 'I';
   for (char c : name) {
     if (std::isalnum(static_cast<unsigned char>(c))) {
@@ -356,8 +378,9 @@ bool DescribeShader(const PackOptions& options, const std::string& text,
     *why = "no file name can be made of the name '" + d.name + "': give --file-name";
     return false;
   }
-  std::transform(file.begin(), file.end(), std::back_inserter(d.moduleName),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  std::transform(file.begin(), file.end(), std::back_inserter(d.moduleName), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
   if (std::string problem = DescriptionProblem(d); !problem.empty()) {
     *why = problem;
     return false;

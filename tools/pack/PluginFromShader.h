@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "PackOptions.h"
 #include "kit/Description.h"
@@ -16,6 +17,10 @@ using PictureReader =
 // pictures may be empty: an ISF file that imports pictures is then refused.
 bool DescribeShader(const PackOptions& options, const std::string& text,
                     const PictureReader& pictures, PluginDescription* out, std::string* why);
+
+// Uniforms the plugin feeds itself, which a parameter may not drive (the kit's configure refuses
+// the same names).
+const std::vector<const char*>& ReservedUniforms();
 
 // The name an ISF file's plugin takes from its file name: 16 characters at most, cut at a word.
 std::string IsfPluginName(const std::string& baseName);

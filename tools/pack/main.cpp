@@ -68,12 +68,11 @@ int List(const std::string& path) {
   if (!plugin) return Fail(kPackFailed, path + ": " + why);
   const EffectDeclaration& d = plugin->Declaration();
   const PluginDescription& carried = plugin->Description();
-  std::printf("%s: \"%s\" (ID %s), version %u.%u, %s\n", path.c_str(), d.name, d.id,
-              d.versionMajor, d.versionMinor, KindText(d));
+  std::printf("%s: \"%s\" (ID %s), version %u.%u, %s\n", path.c_str(), d.name, d.id, d.versionMajor,
+              d.versionMinor, KindText(d));
   std::printf("  program: %s, %zu bytes%s\n",
               carried.program == DescribedProgram::Isf ? "ISF file" : "fragment program",
-              carried.fragment.size(),
-              carried.vertex.empty() ? "" : " and a vertex program");
+              carried.fragment.size(), carried.vertex.empty() ? "" : " and a vertex program");
   if (*d.description != '\0') std::printf("  description: %s\n", d.description);
   if (*d.about != '\0') std::printf("  about: %s\n", d.about);
   std::printf("  frei0r name: %s\n", d.moduleName);
@@ -102,8 +101,9 @@ bool WriteModule(const fs::path& path, const std::vector<uint8_t>& bytes, std::s
     return false;
   }
   // Readable and loadable by all, as a linked module is.
-  fs::permissions(part, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec,
+  fs::permissions(part,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
                   error);
   fs::rename(part, path, error);
   if (error) {
@@ -125,8 +125,8 @@ int Pack(const PackOptions& options) {
     // An ISF header's "line N: what" names the file's line.
     if (why.rfind("line ", 0) == 0 && why.find(':') != std::string::npos) {
       const size_t colon = why.find(':');
-      return Fail(kPackFailed, options.shader + ":" + why.substr(5, colon - 5) + ":" +
-                                   why.substr(colon + 1));
+      return Fail(kPackFailed,
+                  options.shader + ":" + why.substr(5, colon - 5) + ":" + why.substr(colon + 1));
     }
     return Fail(kPackFailed, options.shader + ": " + why);
   }
@@ -157,8 +157,8 @@ int Pack(const PackOptions& options) {
       return Fail(kPackFailed, "reading template " + file.u8string() + ": " + why);
     Job job{&info, {}};
     if (!PackInto(bytes, payload, &job.packed, &why))
-      return Fail(kPackFailed, options.shader + ": too big for template " + file.u8string() +
-                                   ": " + why);
+      return Fail(kPackFailed,
+                  options.shader + ": too big for template " + file.u8string() + ": " + why);
     jobs.push_back(std::move(job));
   }
   if (jobs.empty()) return Fail(kPackFailed, "templates: none in " + templates.u8string());
@@ -172,13 +172,12 @@ int Pack(const PackOptions& options) {
   const std::string fileName = PackFileName(options, description);
   for (const Job& job : jobs) {
     const bool frei0r = job.info->target == PackTarget::Frei0r;
-    const fs::path path = fs::u8path(options.outputFolder) / job.info->folder /
-                          fs::u8path((frei0r ? description.moduleName : fileName) +
-                                     job.info->suffix);
+    const fs::path path =
+        fs::u8path(options.outputFolder) / job.info->folder /
+        fs::u8path((frei0r ? description.moduleName : fileName) + job.info->suffix);
     if (!WriteModule(path, job.packed, &why))
       return Fail(kPackFailed, "writing " + path.u8string() + ": " + why);
-    if (!options.quiet)
-      std::printf("%s  (for %s)\n", path.u8string().c_str(), job.info->where);
+    if (!options.quiet) std::printf("%s  (for %s)\n", path.u8string().c_str(), job.info->where);
   }
   if (!options.quiet && !missing.empty()) {
     std::string list;

@@ -19,8 +19,8 @@ std::unique_ptr<FFGLPluginRegistration> Register() {
   if (declared == nullptr) return nullptr;
   return std::make_unique<FFGLPluginRegistration>(
       CreateInstance, declared->id, declared->name, 1, 6, declared->versionMajor,
-      declared->versionMinor, declared->kind == EffectKind::Source ? 1 : 0,
-      declared->description, declared->about, 0, nullptr);
+      declared->versionMinor, declared->kind == EffectKind::Source ? 1 : 0, declared->description,
+      declared->about, 0, nullptr);
 }
 
 const std::unique_ptr<FFGLPluginRegistration> registration = Register();

@@ -7,8 +7,8 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -71,8 +71,7 @@ bool CalledFromFfmpegFilters(const void* returnAddress) {
 void SayOnce(const std::string& why) {
   static std::atomic<bool> said{false};
   if (said.exchange(true)) return;
-  std::fprintf(stderr, "%s (frei0r): cannot draw: %s\n", Declared().moduleName,
-               why.c_str());
+  std::fprintf(stderr, "%s (frei0r): cannot draw: %s\n", Declared().moduleName, why.c_str());
 }
 
 // One frei0r parameter: a declared parameter, or the sliders of a colour or a point, which frei0r

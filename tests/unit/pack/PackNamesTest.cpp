@@ -3,6 +3,10 @@
 // the kit's (cmake/VantorelShaderPlugin.cmake) results for the same file names.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "Md5.h"
@@ -82,3 +86,21 @@ TEST(PackNamesTest, ModuleFileNamesKeepLettersDigitsDashAndUnderscore) {
 }
 
 }  // namespace
+
+// The kit refuses these at configure, the packer when it packs: the two lists must agree, or a
+// project configures a plugin its build then cannot pack.
+TEST(PackNamesTest, ReservedUniformsAreTheKits) {
+  std::ifstream in(VANTOREL_KIT_FUNCTION);
+  ASSERT_TRUE(in) << VANTOREL_KIT_FUNCTION;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  const std::string opening = "set(_vantorel_kit_reserved";
+  const size_t from = all.find(opening);
+  ASSERT_NE(from, std::string::npos) << "no " << opening << " in " << VANTOREL_KIT_FUNCTION;
+  const size_t to = all.find(')', from);
+  std::istringstream words(all.substr(from + opening.size(), to - from - opening.size()));
+  std::set<std::string> kit{std::istream_iterator<std::string>(words), {}};
+  const std::set<std::string> packer(ReservedUniforms().begin(), ReservedUniforms().end());
+  EXPECT_EQ(kit, packer);
+}
