@@ -7,20 +7,16 @@ namespace {
 constexpr unsigned kFramebuffer = 0x8D40;          // GL_FRAMEBUFFER_EXT
 constexpr unsigned kColourAttachment0 = 0x8CE0;    // GL_COLOR_ATTACHMENT0_EXT
 constexpr unsigned kFramebufferComplete = 0x8CD5;  // GL_FRAMEBUFFER_COMPLETE_EXT
-const char kClassName[] = "VantorelWglWindow";
-
-std::string LastError(const char* step) {
-  return std::string(step) + " failed, error " + std::to_string(GetLastError());
-}
 
 template <typename Function>
-bool Resolve(const char* name, Function* out, std::string* error) {
-  PROC address = wglGetProcAddress(name);
+bool Resolve(const platform::WglContext& context, const char* name, Function* out,
+             std::string* error) {
+  void* address = context.ProcAddress(name);
   if (address == nullptr) {
     *error = std::string("wglGetProcAddress(\"") + name + "\") found nothing";
     return false;
   }
-  *out = reinterpret_cast<Function>(reinterpret_cast<void*>(address));
+  *out = reinterpret_cast<Function>(address);
   return true;
 }
 
@@ -28,65 +24,16 @@ bool Resolve(const char* name, Function* out, std::string* error) {
 
 WglWindow::~WglWindow() {
   DropTarget();
-  if (context != nullptr) {
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-  }
-  if (dc != nullptr) ReleaseDC(window, dc);
-  if (window != nullptr) DestroyWindow(window);
 }
 
 bool WglWindow::Open(std::string* error) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_OWNDC;
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = kClassName;
-  if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    *error = LastError("RegisterClass");
-    return false;
-  }
-  // A small window: the picture goes to an offscreen target whatever the client area is.
-  window = CreateWindowExA(0, kClassName, "Vantorel render test", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48,
-                           nullptr, nullptr, instance, nullptr);
-  if (window == nullptr) {
-    *error = LastError("CreateWindowEx");
-    return false;
-  }
-  dc = GetDC(window);
-  PIXELFORMATDESCRIPTOR format{};
-  format.nSize = sizeof format;
-  format.nVersion = 1;
-  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  format.iPixelType = PFD_TYPE_RGBA;
-  format.cColorBits = 32;
-  format.cAlphaBits = 8;
-  format.cDepthBits = 24;
-  format.iLayerType = PFD_MAIN_PLANE;
-  const int chosen = ChoosePixelFormat(dc, &format);
-  if (chosen == 0) {
-    *error = LastError("ChoosePixelFormat");
-    return false;
-  }
-  if (!SetPixelFormat(dc, chosen, &format)) {
-    *error = LastError("SetPixelFormat");
-    return false;
-  }
-  context = wglCreateContext(dc);
-  if (context == nullptr) {
-    *error = LastError("wglCreateContext");
-    return false;
-  }
-  if (!wglMakeCurrent(dc, context)) {
-    *error = LastError("wglMakeCurrent");
-    return false;
-  }
-  return Resolve("glGenFramebuffersEXT", &genFramebuffers, error) &&
-         Resolve("glDeleteFramebuffersEXT", &deleteFramebuffers, error) &&
-         Resolve("glBindFramebufferEXT", &bindFramebuffer, error) &&
-         Resolve("glFramebufferTexture2DEXT", &framebufferTexture2D, error) &&
-         Resolve("glCheckFramebufferStatusEXT", &checkFramebufferStatus, error);
+  if (!context.Open(error)) return false;
+  open = true;
+  return Resolve(context, "glGenFramebuffersEXT", &genFramebuffers, error) &&
+         Resolve(context, "glDeleteFramebuffersEXT", &deleteFramebuffers, error) &&
+         Resolve(context, "glBindFramebufferEXT", &bindFramebuffer, error) &&
+         Resolve(context, "glFramebufferTexture2DEXT", &framebufferTexture2D, error) &&
+         Resolve(context, "glCheckFramebufferStatusEXT", &checkFramebufferStatus, error);
 }
 
 bool WglWindow::MakeTarget(int targetWidth, int targetHeight, std::string* error) {
@@ -139,13 +86,11 @@ uint32_t WglWindow::TakeError() const {
 }
 
 std::string WglWindow::Renderer() const {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
+  return context.Renderer();
 }
 
 void WglWindow::DropTarget() {
-  if (context == nullptr) return;
+  if (!open) return;
   if (framebuffer != 0) {
     bindFramebuffer(kFramebuffer, 0);
     deleteFramebuffers(1, &framebuffer);

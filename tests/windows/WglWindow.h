@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WglContext.h"
+
 class WglWindow {
  public:
   WglWindow() = default;
@@ -31,9 +33,8 @@ class WglWindow {
  private:
   void DropTarget();
 
-  HWND window = nullptr;
-  HDC dc = nullptr;
-  HGLRC context = nullptr;
+  platform::WglContext context;
+  bool open = false;
   uint32_t framebuffer = 0;
   uint32_t texture = 0;
   int width = 0;
