@@ -5,22 +5,22 @@
 
 #include <algorithm>
 
-#include "vantorel/host/EglHost.h"
+#include "CheckContext.h"
 
 namespace {
 
 // The OpenGL 2.0 shader functions, fetched for the current context.
 struct ShaderFunctions {
-  explicit ShaderFunctions(const vantorel::host::EglHost& host) : host(host) {}
+  explicit ShaderFunctions(const CheckContext& context) : context(context) {}
 
   template <typename Function>
   Function Load(const char* name) {
-    auto* address = reinterpret_cast<Function>(host.ProcAddress(name));
+    auto* address = reinterpret_cast<Function>(context.ProcAddress(name));
     if (address == nullptr && missing.empty()) missing = name;
     return address;
   }
 
-  const vantorel::host::EglHost& host;
+  const CheckContext& context;
   std::string missing;
   PFNGLCREATESHADERPROC createShader = Load<PFNGLCREATESHADERPROC>("glCreateShader");
   PFNGLSHADERSOURCEPROC shaderSource = Load<PFNGLSHADERSOURCEPROC>("glShaderSource");
@@ -86,9 +86,9 @@ std::map<std::string, unsigned> ActiveUniforms(const ShaderFunctions& gl, GLuint
 
 }  // namespace
 
-bool CompileOnDriver(const vantorel::host::EglHost& host, const char* vertexText,
+bool CompileOnDriver(const CheckContext& context, const char* vertexText,
                      const char* fragmentText, DriverResult* result, std::string* error) {
-  const ShaderFunctions gl(host);
+  const ShaderFunctions gl(context);
   if (!gl.missing.empty()) {
     *error = "the OpenGL context has no " + gl.missing;
     return false;

@@ -5,9 +5,7 @@
 #include <map>
 #include <string>
 
-namespace vantorel::host {
-class EglHost;
-}
+class CheckContext;
 
 struct DriverResult {
   bool vertexCompiled = false;
@@ -21,5 +19,5 @@ struct DriverResult {
 };
 
 // False with *error set when the context lacks the shader functions of OpenGL 2.0.
-bool CompileOnDriver(const vantorel::host::EglHost& host, const char* vertexText,
+bool CompileOnDriver(const CheckContext& context, const char* vertexText,
                      const char* fragmentText, DriverResult* result, std::string* error);

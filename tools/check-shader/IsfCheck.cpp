@@ -1,18 +1,17 @@
 #include "IsfCheck.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "CheckContext.h"
 #include "CompilerLog.h"
 #include "DriverCompile.h"
 #include "kit/IsfFile.h"
-#include "vantorel/host/EglHost.h"
 
 namespace {
-
-constexpr char kTool[] = "vantorel-check-shader";
 
 // Prints a log's messages at the file's lines: compiled line minus what was put before the body,
 // plus the line the body starts on.
@@ -59,7 +58,7 @@ CheckStatus RunIsfCheck(const CheckOptions& options, const std::string& text,
   // A vertex program of the same name beside the file.
   std::string vertexName = options.shader.substr(0, options.shader.size() - 3) + ".vs";
   std::string vertexBody;
-  if (std::ifstream in{vertexName, std::ios::binary}) {
+  if (std::ifstream in{std::filesystem::u8path(vertexName), std::ios::binary}) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     vertexBody = bytes.str();
@@ -71,15 +70,15 @@ CheckStatus RunIsfCheck(const CheckOptions& options, const std::string& text,
   const std::string fragment = IsfFragmentProgram(file, &fragmentBefore);
   const std::string vertex = IsfVertexProgram(file, vertexBody, &vertexBefore);
 
-  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-  vantorel::host::EglHost host(1, 1, vantorel::host::EglPlatform::Surfaceless);
-  if (!host.Ready()) {
-    std::fprintf(stderr, "%s: making a headless OpenGL context: %s\n", kTool, host.Error().c_str());
+  std::unique_ptr<CheckContext> made;
+  const CheckContext* context = GivenOrMadeContext(options.context, &made, &error);
+  if (context == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", options.tool.c_str(), error.c_str());
     return kCheckNotRun;
   }
   DriverResult driver;
-  if (!CompileOnDriver(host, vertex.c_str(), fragment.c_str(), &driver, &error)) {
-    std::fprintf(stderr, "%s: compiling: %s\n", kTool, error.c_str());
+  if (!CompileOnDriver(*context, vertex.c_str(), fragment.c_str(), &driver, &error)) {
+    std::fprintf(stderr, "%s: compiling: %s\n", options.tool.c_str(), error.c_str());
     return kCheckNotRun;
   }
   const std::string shownVertex =
@@ -92,7 +91,7 @@ CheckStatus RunIsfCheck(const CheckOptions& options, const std::string& text,
   if (!options.stamp.empty()) {
     std::FILE* stamp = std::fopen(options.stamp.c_str(), "w");
     if (stamp == nullptr || std::fputs("checked\n", stamp) < 0 || std::fclose(stamp) != 0) {
-      std::fprintf(stderr, "%s: writing %s failed\n", kTool, options.stamp.c_str());
+      std::fprintf(stderr, "%s: writing %s failed\n", options.tool.c_str(), options.stamp.c_str());
       return kCheckNotRun;
     }
   }

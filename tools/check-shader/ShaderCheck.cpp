@@ -1,15 +1,17 @@
 #include "ShaderCheck.h"
 
 #include <GL/gl.h>
-#include <unistd.h>
+#include <GL/glext.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
+#include "CheckContext.h"
 #include "CompilerLog.h"
 #include "DriverCompile.h"
 #include "Glslang.h"
@@ -20,19 +22,21 @@
 #include "VantorelVersion.h"
 #include "core/SourceCompletion.h"
 #include "pattern/PatternSources.h"
-#include "vantorel/host/EglHost.h"
 
 namespace {
 
-constexpr char kTool[] = "vantorel-check-shader";
-
-CheckStatus NotRun(const std::string& what, const std::string& why) {
-  std::fprintf(stderr, "%s: %s: %s\n", kTool, what.c_str(), why.c_str());
+CheckStatus NotRun(const CheckOptions& options, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", options.tool.c_str(), what.c_str());
   return kCheckNotRun;
 }
 
+CheckStatus NotRun(const CheckOptions& options, const std::string& what, const std::string& why) {
+  return NotRun(options, what + ": " + why);
+}
+
+// Paths are UTF-8, as the Windows packer hands them on.
 bool ReadFile(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
   if (!in) {
     *error = std::strerror(errno);
     return false;
@@ -139,13 +143,14 @@ bool CheckParameterUniforms(const CheckOptions& options, const DriverResult& dri
   return matched;
 }
 
-bool WriteStamp(const std::string& path, std::string* error) {
+bool WriteStamp(const std::string& tool, const std::string& path, std::string* error) {
   std::FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) {
     *error = std::strerror(errno);
     return false;
   }
-  const bool written = std::fprintf(file, "checked by %s %s\n", kTool, VANTOREL_VERSION) > 0;
+  const bool written =
+      std::fprintf(file, "checked by %s %s\n", tool.c_str(), VANTOREL_VERSION) > 0;
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     *error = std::strerror(errno);
@@ -159,12 +164,16 @@ bool WriteStamp(const std::string& path, std::string* error) {
 CheckStatus RunShaderCheck(const CheckOptions& options) {
   const std::string& name = options.shownName.empty() ? options.shader : options.shownName;
   // A stamp from an earlier pass must not outlive a failed check.
-  if (!options.stamp.empty() && unlink(options.stamp.c_str()) != 0 && errno != ENOENT) {
-    return NotRun("removing " + options.stamp, std::strerror(errno));
+  if (!options.stamp.empty()) {
+    std::error_code removing;
+    std::filesystem::remove(std::filesystem::u8path(options.stamp), removing);
+    if (removing) return NotRun(options, "removing " + options.stamp, removing.message());
   }
   std::string source;
   std::string error;
-  if (!ReadFile(options.shader, &source, &error)) return NotRun("reading " + options.shader, error);
+  if (!ReadFile(options.shader, &source, &error)) {
+    return NotRun(options, "reading " + options.shader, error);
+  }
 
   if (source.find_first_not_of(" \t\r\n") == std::string::npos) {
     PrintHint(name, 0, "error", "the file has no program in it");
@@ -182,19 +191,15 @@ CheckStatus RunShaderCheck(const CheckOptions& options) {
   const CompletedSource completed = CompleteFragmentSource(source);
   const SourceLines lines(source, completed);
 
-  // Mesa answers a program it has cached without compiling it, and so without its warnings.
-  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-  vantorel::host::EglHost host(1, 1, vantorel::host::EglPlatform::Surfaceless);
-  if (!host.Ready()) {
-    return NotRun("making a headless OpenGL context",
-                  host.Error() + " (the check needs Mesa's EGL: libegl-mesa0, libgl1-mesa-dri)");
-  }
+  std::unique_ptr<CheckContext> made;
+  const CheckContext* context = GivenOrMadeContext(options.context, &made, &error);
+  if (context == nullptr) return NotRun(options, error);
   DriverResult driver;
-  if (!CompileOnDriver(host, patternVertexSource, completed.text.c_str(), &driver, &error)) {
-    return NotRun("compiling", error);
+  if (!CompileOnDriver(*context, patternVertexSource, completed.text.c_str(), &driver, &error)) {
+    return NotRun(options, "compiling", error);
   }
   if (!driver.vertexCompiled) {
-    return NotRun("compiling the plugin's vertex program", driver.vertexLog);
+    return NotRun(options, "compiling the plugin's vertex program", driver.vertexLog);
   }
 
   int inMain = PrintLog(driver.fragmentLog, lines, name, "");
@@ -224,8 +229,8 @@ CheckStatus RunShaderCheck(const CheckOptions& options) {
   if (!CheckParameterUniforms(options, driver, name)) return kShaderRejected;
 
   if (options.glslang) AskGlslang(completed.text, lines, name);
-  if (!options.stamp.empty() && !WriteStamp(options.stamp, &error)) {
-    return NotRun("writing " + options.stamp, error);
+  if (!options.stamp.empty() && !WriteStamp(options.tool, options.stamp, &error)) {
+    return NotRun(options, "writing " + options.stamp, error);
   }
   return kCheckPassed;
 }

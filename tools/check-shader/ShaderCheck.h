@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class CheckContext;
+
 struct CheckOptions {
   std::string shader;     // the file checked
   std::string shownName;  // how messages name it; the path as given when empty
@@ -13,6 +15,10 @@ struct CheckOptions {
   // The uniforms the plugin's parameters drive: sliders send a float, switches an integer.
   std::vector<std::string> floatUniforms;
   std::vector<std::string> switchUniforms;
+  // The program whose name prefixes the check's own failures.
+  std::string tool = "vantorel-check-shader";
+  // The context to compile on; null to make one for the check.
+  const CheckContext* context = nullptr;
 };
 
 // Exit statuses of vantorel-check-shader.
