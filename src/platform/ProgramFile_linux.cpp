@@ -12,4 +12,8 @@ std::string ProgramFile() {
   return std::string(path, static_cast<size_t>(length));
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Md5.h"
+#include "TemplateFile.h"
 #include "kit/IsfEffect.h"
 #include "kit/IsfFile.h"
 
@@ -269,12 +270,8 @@ bool DescribeIsf(const PackOptions& o, const std::string& text, const PictureRea
   // A vertex program of the same name beside the file.
   const std::string vertexPath = o.shader.substr(0, o.shader.rfind('.')) + ".vs";
   std::vector<uint8_t> vertex;
-  if (std::FILE* in = std::fopen(vertexPath.c_str(), "rb")) {
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) d->vertex.append(buffer, got);
-    std::fclose(in);
-  }
+  std::string absent;
+  if (ReadFileBytes(vertexPath, &vertex, &absent)) d->vertex.assign(vertex.begin(), vertex.end());
   for (const IsfImported& imported : file.imported) {
     if (!pictures) {
       *why = "IMPORTED \"" + imported.name +

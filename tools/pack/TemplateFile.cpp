@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "kit/DescriptionSpace.h"
 
@@ -90,31 +92,32 @@ bool ReadPacked(const std::vector<uint8_t>& module, PluginDescription* descripti
   return true;
 }
 
+// Paths are UTF-8 on every system: the file streams take them as wide names on Windows.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *why = std::strerror(errno);
+  errno = 0;
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+  if (!in) {
+    *why = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;
   }
-  bytes->clear();
-  uint8_t buffer[65536];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes->insert(bytes->end(), buffer, buffer + got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) *why = "read error";
-  return !failed;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    *why = "read error";
+    return false;
+  }
+  return true;
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    *why = std::strerror(errno);
+  errno = 0;
+  std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+  if (!out) {
+    *why = errno != 0 ? std::strerror(errno) : "cannot be created";
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
     *why = "write error";
     return false;
   }

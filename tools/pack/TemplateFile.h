@@ -21,6 +21,6 @@ bool PackInto(const std::vector<uint8_t>& templateBytes, const std::vector<uint8
 bool ReadPacked(const std::vector<uint8_t>& module, PluginDescription* description,
                 std::string* why);
 
-// Whole files; false with *why (the OS's reason).
+// Whole files named by UTF-8 paths; false with *why (the OS's reason).
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why);

@@ -30,7 +30,7 @@ int Fail(int status, const std::string& what) {
 // install's ../share/vantorel/templates).
 bool FindTemplates(const PackOptions& options, fs::path* folder, std::string* why) {
   if (!options.templatesFolder.empty()) {
-    *folder = options.templatesFolder;
+    *folder = fs::u8path(options.templatesFolder);
     if (fs::is_directory(*folder)) return true;
     *why = "--templates " + options.templatesFolder + ": no such folder";
     return false;
@@ -95,7 +95,8 @@ bool WriteModule(const fs::path& path, const std::vector<uint8_t>& bytes, std::s
     *why = error.message();
     return false;
   }
-  const fs::path part = path.u8string() + ".part";
+  fs::path part = path;
+  part += ".part";
   if (!WriteFileBytes(part.u8string(), bytes, why)) {
     fs::remove(part, error);
     return false;
@@ -192,10 +193,16 @@ int Pack(const PackOptions& options) {
 
 int main(int argc, char** argv) {
   try {
+    // Every name as UTF-8, whatever code page Windows would hand argv in.
+    std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
     PackOptions options;
     bool exitNow = false;
     std::string why;
-    if (!ParsePackOptions(argc, argv, &options, &exitNow, &why))
+    if (!ParsePackOptions(static_cast<int>(arguments.size()), pointers.data(), &options, &exitNow,
+                          &why))
       return Fail(kUsageError, "reading options: " + why);
     if (exitNow) return kPacked;
     return options.list.empty() ? Pack(options) : List(options.list);
