@@ -3,8 +3,10 @@
 #   MODE=gtest:  run PROGRAM with PROGRAM_ARGS ('|'-separated); pass only when the program
 #                lists at least one test, reports "[  PASSED  ]" for exactly that many, names
 #                no failure, exits 0, and matches EXPECT_OUTPUT when one is given.
+#   MODE=command: run PROGRAM with PROGRAM_ARGS; pass only when it exits with EXPECT_EXIT and
+#                its errors (stderr alone) match EXPECT_ERRORS in EXPECT_ERROR_LINES lines.
 cmake_minimum_required(VERSION 3.25)
-#                XVFB_RUN: run it under this xvfb-run.
+#                XVFB_RUN: run it under this xvfb-run; without one it has no display at all.
 #   REQUIRE=ON: a Wine that cannot start at all fails the test; otherwise the test reports
 #               "Wine cannot start here" and is counted as skipped (a kernel without 32-bit
 #               support cannot start the 32-bit loader).
@@ -42,6 +44,9 @@ string(REPLACE "|" ";" program_args "${PROGRAM_ARGS}")
 # session ends before the display does: a session started without a display, or on one that
 # is gone, cannot open windows.
 set(launcher "")
+# Not the display of whoever runs the tests: a program that needs one is given its own.
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
 if(XVFB_RUN)
   set(ENV{WINEPREFIX} "${WINE_PREFIX}-display")
   get_filename_component(wine_dir "${WINE}" DIRECTORY)
@@ -51,6 +56,24 @@ if(XVFB_RUN)
   endif()
   set(launcher ${XVFB_RUN} -a -s "-screen 0 640x480x24"
       sh -c "\"$0\" \"$@\"\ns=$?\n\"${server}\" -w\nexit $s")  # no ';': CMake splits on it
+endif()
+
+if(MODE STREQUAL "command")
+  execute_process(COMMAND ${launcher} ${WINE} ${PROGRAM} ${program_args}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message("${out}${err}")
+  if(NOT rc EQUAL EXPECT_EXIT)
+    message(FATAL_ERROR "${PROGRAM} under ${WINE}: exit status ${rc}, want ${EXPECT_EXIT}")
+  endif()
+  if(NOT err MATCHES "${EXPECT_ERRORS}")
+    message(FATAL_ERROR "${PROGRAM} under ${WINE}: its errors do not match '${EXPECT_ERRORS}'")
+  endif()
+  string(REGEX MATCHALL "\n" newlines "${err}")
+  list(LENGTH newlines lines)
+  if(NOT lines EQUAL EXPECT_ERROR_LINES)
+    message(FATAL_ERROR "${PROGRAM} under ${WINE}: ${lines} lines of errors, want ${EXPECT_ERROR_LINES}")
+  endif()
+  return()
 endif()
 
 execute_process(COMMAND ${launcher} ${WINE} ${PROGRAM} --gtest_list_tests ${program_args}

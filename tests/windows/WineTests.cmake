@@ -41,6 +41,26 @@ function(vantorel_add_wine_test name target)
   endif()
 endfunction()
 
+# One test that runs a program (a path) under Wine, without a display, and wants its exit
+# status and its errors: ARGS, EXIT (the status), ERRORS (a regular expression over stderr) and
+# ERROR_LINES (how many lines stderr has).
+function(vantorel_add_wine_command_test name program)
+  cmake_parse_arguments(arg "" "WORKING_DIRECTORY;EXIT;ERRORS;ERROR_LINES" "ARGS" ${ARGN})
+  if(NOT arg_WORKING_DIRECTORY)
+    set(arg_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  string(REPLACE ";" "|" packed_args "${arg_ARGS}")
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DWINE=${VANTOREL_WINE} -DWINE_PREFIX=${VANTOREL_WINE_PREFIX}
+            -DMODE=command -DPROGRAM=${program} "-DPROGRAM_ARGS=${packed_args}"
+            -DEXPECT_EXIT=${arg_EXIT} "-DEXPECT_ERRORS=${arg_ERRORS}"
+            -DEXPECT_ERROR_LINES=${arg_ERROR_LINES}
+            -DREQUIRE=${VANTOREL_REQUIRE_WINE} -P ${vantorel_wine_check}
+    WORKING_DIRECTORY ${arg_WORKING_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+    SKIP_REGULAR_EXPRESSION "${vantorel_wine_skip}")
+endfunction()
+
 # The unit-test folders register their programs through GoogleTest's helpers; in a Windows
 # build those register one Wine run per program instead.
 function(gtest_discover_tests target)
