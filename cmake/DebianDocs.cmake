@@ -1,6 +1,7 @@
 # Run by cpack after staging (CPACK_PRE_BUILD_SCRIPTS): gives the .deb the copyright file and the
 # compressed changelog that Debian requires in its documentation folder, the licence text moved
-# into the copyright file, and compresses the manual pages as Debian wants them.
+# into the copyright file, compresses the manual pages as Debian wants them, and tells lintian
+# why the packer's templates lie under share.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -43,3 +44,17 @@ foreach(page IN LISTS pages)
     message(FATAL_ERROR "debian docs: gzip of ${page} failed (${rc})")
   endif()
 endforeach()
+
+# The packer's Linux templates are ELF files under /usr/share: data it copies and writes a
+# description into, never loaded where they lie, found beside the packer wherever its tree is.
+set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+file(GLOB elf_templates RELATIVE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}"
+  "${staged}/${CPACK_VANTOREL_TEMPLATEDIR}/*.so")
+if(elf_templates)
+  set(overrides "")
+  foreach(template IN LISTS elf_templates)
+    string(REGEX REPLACE "^/" "" template "${template}")
+    string(APPEND overrides "vantorel: arch-dependent-file-in-usr-share [${template}]\n")
+  endforeach()
+  file(WRITE "${staged}/share/lintian/overrides/vantorel" "${overrides}")
+endif()

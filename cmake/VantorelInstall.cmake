@@ -26,14 +26,27 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/VantorelShaderCheck.cmake
   DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT development)
 install(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/kit DESTINATION ${VANTOREL_INSTALL_CMAKEDIR}
   COMPONENT development)
+# A packed module, which is a file and no target: stripped where the install strips the
+# modules it links (cpack), as those are. Its description is data and stays.
+function(_vantorel_install_packed module destination)
+  install(PROGRAMS ${module} DESTINATION ${destination} COMPONENT plugin)
+  get_filename_component(name ${module} NAME)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${name}\" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR \"stripping ${name} failed (\${rc})\")
+  endif()
+endif()" COMPONENT plugin)
+endfunction()
 # The example plugins made with the kit, beside the plugin where hosts look; their frei0r
 # modules, and the plugin's, where frei0r hosts look.
 foreach(example IN LISTS VANTOREL_EXAMPLE_TARGETS)
   get_target_property(module ${example} VANTOREL_MODULE)
-  install(PROGRAMS ${module} DESTINATION ${VANTOREL_INSTALL_PLUGINDIR} COMPONENT plugin)
+  _vantorel_install_packed(${module} ${VANTOREL_INSTALL_PLUGINDIR})
   get_target_property(frei0r_module ${example} VANTOREL_FREI0R_MODULE)
   if(frei0r_module)
-    install(PROGRAMS ${frei0r_module} DESTINATION ${VANTOREL_INSTALL_FREI0RDIR} COMPONENT plugin)
+    _vantorel_install_packed(${frei0r_module} ${VANTOREL_INSTALL_FREI0RDIR})
   endif()
 endforeach()
 if(TARGET vantorel_frei0r_module)
@@ -49,12 +62,32 @@ install(TARGETS vantorel-pack EXPORT VantorelPack
 set_target_properties(vantorel-pack PROPERTIES EXPORT_NAME pack)
 install(EXPORT VantorelPack NAMESPACE Vantorel:: FILE VantorelPackTargets.cmake
   DESTINATION ${VANTOREL_INSTALL_CMAKEDIR} COMPONENT tools)
-install(FILES $<TARGET_FILE:vantorel_template_freeframe> ${VANTOREL_EXTRA_TEMPLATES}
-  DESTINATION ${VANTOREL_INSTALL_TEMPLATEDIR} COMPONENT tools)
+# This build's templates as modules, which a stripping install (cpack) strips like the plugins:
+# their description space is data and stays.
+set(own_templates vantorel_template_freeframe)
+set(own_template_names ${VANTOREL_TEMPLATE_FREEFRAME})
 if(TARGET vantorel_template_frei0r)
-  install(FILES $<TARGET_FILE:vantorel_template_frei0r>
-    DESTINATION ${VANTOREL_INSTALL_TEMPLATEDIR} COMPONENT tools)
+  list(APPEND own_templates vantorel_template_frei0r)
+  list(APPEND own_template_names frei0r)
 endif()
+install(TARGETS ${own_templates} LIBRARY DESTINATION ${VANTOREL_INSTALL_TEMPLATEDIR}
+  COMPONENT tools)
+# The others as they are given (their own toolchain strips them). Each must be one the packer
+# knows, and not one of this build's, which it would replace.
+foreach(template IN LISTS VANTOREL_EXTRA_TEMPLATES)
+  get_filename_component(name "${template}" NAME_WE)
+  get_filename_component(file_name "${template}" NAME)
+  if(NOT EXISTS "${template}")
+    message(FATAL_ERROR "VANTOREL_EXTRA_TEMPLATES: no file ${template}")
+  elseif(NOT file_name MATCHES "^(linux\\.so|linux32\\.so|win64\\.dll|win32\\.dll|frei0r\\.so)$")
+    message(FATAL_ERROR "VANTOREL_EXTRA_TEMPLATES: ${template} is not named as a template "
+      "(linux.so, win64.dll, win32.dll, frei0r.so)")
+  elseif(name IN_LIST own_template_names)
+    message(FATAL_ERROR "VANTOREL_EXTRA_TEMPLATES: ${template} would replace this build's own")
+  endif()
+endforeach()
+install(FILES ${VANTOREL_EXTRA_TEMPLATES} DESTINATION ${VANTOREL_INSTALL_TEMPLATEDIR}
+  COMPONENT tools)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/docs/contact-sheet.png

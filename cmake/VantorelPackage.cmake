@@ -14,11 +14,13 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "each other, twisted by a ripple; eleven parameters set the speeds, softness,"
   "size and phases. The plugin goes to /usr/lib/freeframe, where Linux hosts look."
   "vantorel-render renders a plugin to pictures and video files without a window;"
-  "vantorel-view shows it live with a slider for every parameter. The shader kit"
+  "vantorel-view shows it live with a slider for every parameter. vantorel-pack"
+  "makes ready plugins of one GLSL or ISF shader file with no compiler, for Linux"
+  "and Windows hosts and frei0r, from the templates it carries; the shader kit"
   "(a CMake package with vantorel_add_shader_plugin and vantorel-check-shader)"
-  "makes a plugin of one GLSL fragment program; three example plugins made with"
-  "it come along. The plugin and the examples also come as frei0r modules in"
-  "/usr/lib/frei0r-1, for ffmpeg, GStreamer and MLT (Kdenlive, Shotcut).")
+  "does so in a build. Three example plugins made with it come along. The plugin"
+  "and the examples also come as frei0r modules in /usr/lib/frei0r-1, for"
+  "ffmpeg, GStreamer and MLT (Kdenlive, Shotcut).")
 # Building plugins with the kit needs a compiler, CMake and the OpenGL headers; using the
 # plugins and tools does not.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake, g++, libgl-dev, libopengl-dev, libegl-dev")
@@ -41,6 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianDocs.cmake)
 set(CPACK_VANTOREL_DOCDIR "${VANTOREL_INSTALL_DOCDIR}")
 set(CPACK_VANTOREL_MANDIR "${CMAKE_INSTALL_MANDIR}")
+set(CPACK_VANTOREL_TEMPLATEDIR "${VANTOREL_INSTALL_TEMPLATEDIR}")
 set(CPACK_VANTOREL_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_VANTOREL_VERSION "${PROJECT_VERSION}")
 
