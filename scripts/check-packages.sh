@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Checks the packages scripts/package.sh wrote: the checksums; the .deb's files, fields and
-# lintian's verdict, and its tools run from the unpacked tree; the .tar.gz's files; each Windows
-# zip holds exactly its files and each of its DLLs passes the DLL table checks.
+# lintian's verdict, and its tools run from the unpacked tree (its packer packing with its own
+# stripped templates, the renderer loading what it packed); the .tar.gz's files; each Windows
+# zip holds exactly its files, each of its DLLs passes the DLL table checks and its packer
+# imports only system DLLs.
 #
-# Usage: scripts/check-packages.sh [--system] [DIST]   (DIST defaults to dist)
-#   --system  also installs the .deb with apt, runs the installed tools, removes it again and
-#             checks that nothing is left (needs root; CI does it)
+# Usage: scripts/check-packages.sh [--system] [--linux-only] [DIST]   (DIST defaults to dist)
+#   --system      also installs the .deb with apt, runs the installed tools, removes it again
+#                 and checks that nothing is left (needs root; CI does it)
+#   --linux-only  the packages of package.sh --linux-only: no zips, no Windows templates
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 dist=dist
 system=no
+windows=yes
 for arg in "$@"; do
   case $arg in
     --system) system=yes ;;
+    --linux-only) windows=no ;;
     -*)
       echo "check-packages: unknown option '$arg'" >&2
       exit 2
@@ -36,6 +41,9 @@ tree_files=(
   bin/vantorel-render
   bin/vantorel-view
   bin/vantorel-check-shader
+  bin/vantorel-pack
+  share/vantorel/templates/linux.so
+  share/vantorel/templates/frei0r.so
   lib/freeframe/Vantorel.so
   lib/freeframe/VantorelStripes.so
   lib/freeframe/VantorelGain.so
@@ -52,6 +60,8 @@ tree_files=(
   lib/cmake/Vantorel/VantorelLibraryTargets-relwithdebinfo.cmake
   lib/cmake/Vantorel/VantorelCheckShaderTargets.cmake
   lib/cmake/Vantorel/VantorelCheckShaderTargets-relwithdebinfo.cmake
+  lib/cmake/Vantorel/VantorelPackTargets.cmake
+  lib/cmake/Vantorel/VantorelPackTargets-relwithdebinfo.cmake
   lib/cmake/Vantorel/VantorelShaderCheck.cmake
   lib/cmake/Vantorel/VantorelShaderPlugin.cmake
   share/doc/vantorel/README.md
@@ -63,17 +73,23 @@ for library in core egl_host framework freeframe freeframe_declared freeframe_ef
   tree_files+=("lib/vantorel/libvantorel_$library.a")
 done
 tree_files+=(include/vantorel/plugin/VantorelVersion.h)
+# The Windows templates, built by the MinGW presets, go into the Linux packages too.
+if [[ $windows == yes ]]; then
+  tree_files+=(share/vantorel/templates/win64.dll share/vantorel/templates/win32.dll)
+fi
 mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'cmake/kit/*' | sed 's#^cmake/#lib/cmake/Vantorel/#')
 mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'src/*.h' | sed 's#^src/#include/vantorel/plugin/#')
 mapfile -t -O "${#tree_files[@]}" tree_files < <(git ls-files 'hostlib/include/*.h' | sed 's#^hostlib/##')
 deb_files=("${tree_files[@]}" share/doc/vantorel/copyright share/doc/vantorel/changelog.gz
   share/man/man1/vantorel-render.1.gz share/man/man1/vantorel-view.1.gz
-  share/man/man1/vantorel-check-shader.1.gz)
+  share/man/man1/vantorel-check-shader.1.gz share/man/man1/vantorel-pack.1.gz
+  share/lintian/overrides/vantorel)
 tgz_files=("${tree_files[@]}" share/doc/vantorel/LICENSE
   share/man/man1/vantorel-render.1 share/man/man1/vantorel-view.1
-  share/man/man1/vantorel-check-shader.1)
+  share/man/man1/vantorel-check-shader.1 share/man/man1/vantorel-pack.1)
 zip_dlls=(Vantorel.dll VantorelStripes.dll VantorelGain.dll VantorelMixer.dll)
-zip_files=("${zip_dlls[@]}" README.txt LICENSE.txt)
+zip_templates=(templates/linux.so templates/frei0r.so templates/win64.dll templates/win32.dll)
+zip_files=("${zip_dlls[@]}" vantorel-pack.exe "${zip_templates[@]}" README.txt LICENSE.txt)
 
 # Compares a listing (stdin) with the wanted names (arguments), both sorted.
 same_files() {
@@ -123,6 +139,34 @@ else
   else
     fail "unpacked vantorel-render --list:"$'\n'"$(cat "$work/list.txt")"
   fi
+  # The examples are packed modules, stripped in the package: their descriptions stay.
+  if "$work/deb/usr/bin/vantorel-render" --list --plugin VantorelGain > "$work/list.txt" 2>&1 &&
+    grep -q '"Vantorel Gain" (id "VKgn")' "$work/list.txt"; then
+    pass "unpacked vantorel-render --list loads the unpacked, stripped VantorelGain"
+  else
+    fail "unpacked vantorel-render --list --plugin VantorelGain:"$'\n'"$(cat "$work/list.txt")"
+  fi
+  # The packer finds its templates beside itself, stripped as packaged: their description space
+  # survives, and the renderer loads what it packs into them.
+  got=$("$work/deb/usr/bin/vantorel-pack" --version 2>&1 || true)
+  [[ $got == "vantorel-pack $version" ]] && pass "unpacked vantorel-pack --version" ||
+    fail "unpacked vantorel-pack --version printed '$got'"
+  if "$work/deb/usr/bin/vantorel-pack" examples/gain/gain.frag --id VKgn --name "Vantorel Gain" \
+    --type effect --param gain:Gain:0.5:0:2 --switch invert:Invert:0 --no-check -q \
+    -o "$work/packed" > "$work/pack.txt" 2>&1; then
+    packed=(linux/VantorelGain.so frei0r-1/vantorelgain.so windows-x64/VantorelGain.dll
+      windows-x86/VantorelGain.dll)
+    [[ $windows == yes ]] || packed=("${packed[@]:0:2}")
+    (cd "$work/packed" && find . -type f | sed 's#^\./##') | same_files "what the unpacked vantorel-pack packed" "${packed[@]}"
+    if "$work/deb/usr/bin/vantorel-render" --list --plugin "$work/packed/linux/VantorelGain.so" \
+      > "$work/list.txt" 2>&1 && grep -q '"Vantorel Gain" (id "VKgn")' "$work/list.txt"; then
+      pass "unpacked vantorel-render --list loads the gain example packed into a packaged template"
+    else
+      fail "unpacked vantorel-render --list of the packed gain example:"$'\n'"$(cat "$work/list.txt")"
+    fi
+  else
+    fail "unpacked vantorel-pack examples/gain/gain.frag:"$'\n'"$(cat "$work/pack.txt")"
+  fi
 fi
 
 # The .tar.gz of the install tree: one top folder named after the archive.
@@ -136,14 +180,18 @@ fi
 
 # The Windows zips.
 for arch in x64 x86; do
+  [[ $windows == yes ]] || break
   zips=("$dist"/vantorel-*-windows-$arch.zip)
-  [[ -f ${zips[0]} ]] || continue
+  if [[ ! -f ${zips[0]} ]]; then
+    fail "no windows-$arch zip in $dist"
+    continue
+  fi
   zip=${zips[0]}
   top=$(basename "$zip" .zip)
   unzip -Z1 "$zip" | grep -v '/$' | sed "s#^$top/##" | same_files "$(basename "$zip")" "${zip_files[@]}"
   case $arch in
-    x64) objdump=x86_64-w64-mingw32-objdump processor=AMD64 ;;
-    x86) objdump=i686-w64-mingw32-objdump processor=X86 ;;
+    x64) objdump=x86_64-w64-mingw32-objdump processor=AMD64 template=win64.dll ;;
+    x86) objdump=i686-w64-mingw32-objdump processor=X86 template=win32.dll ;;
   esac
   if ! command -v "$objdump" >/dev/null; then
     fail "$objdump missing: cannot check $(basename "$zip")'s DLL"
@@ -151,13 +199,35 @@ for arch in x64 x86; do
   fi
   unzip -q -o "$zip" -d "$work/$arch"
   for dll in "${zip_dlls[@]}"; do
+    # The kit's examples are packed: their export tables name the template.
+    export_name=$template
+    [[ $dll == Vantorel.dll ]] && export_name=""
     if cmake -DOBJDUMP="$objdump" -DDLL="$work/$arch/$top/$dll" -DPROCESSOR=$processor \
-      -P tests/windows/CheckDllTables.cmake > "$work/dll.log" 2>&1; then
+      -DEXPORT_NAME="$export_name" -P tests/windows/CheckDllTables.cmake > "$work/dll.log" 2>&1; then
       pass "$(basename "$zip"): $dll's export and import tables"
     else
       fail "$(basename "$zip"): $(cat "$work/dll.log")"
     fi
   done
+  # Both bitnesses' templates, whichever zip carries them.
+  for template in win64:x86_64-w64-mingw32-objdump:AMD64 win32:i686-w64-mingw32-objdump:X86; do
+    IFS=: read -r name template_objdump template_processor <<< "$template"
+    if cmake -DOBJDUMP="$template_objdump" -DDLL="$work/$arch/$top/templates/$name.dll" \
+      -DPROCESSOR=$template_processor -P tests/windows/CheckDllTables.cmake > "$work/dll.log" 2>&1; then
+      pass "$(basename "$zip"): templates/$name.dll's export and import tables"
+    else
+      fail "$(basename "$zip"): $(cat "$work/dll.log")"
+    fi
+  done
+  # The packer runs where nothing was installed: the compiler's runtime is linked in.
+  imports=$("$objdump" -p "$work/$arch/$top/vantorel-pack.exe" | sed -n 's/^\s*DLL Name: //p' |
+    tr 'A-Z' 'a-z')
+  others=$(grep -vxE '(kernel32|msvcrt|user32|gdi32|opengl32|shell32)\.dll' <<< "$imports" || true)
+  if [[ -n $imports && -z $others ]]; then
+    pass "$(basename "$zip"): vantorel-pack.exe imports system DLLs alone ($(echo $imports))"
+  else
+    fail "$(basename "$zip"): vantorel-pack.exe imports $(echo ${others:-nothing}) besides system DLLs"
+  fi
 done
 
 # Installed for real with apt, then removed.
