@@ -2,7 +2,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-
+// After windows.h, which it needs.
 #include <GL/gl.h>
 
 #include <cstdint>

@@ -90,7 +90,7 @@ HANDLE InheritableFile(const fs::path& path) {
 
 // Runs a program with UTF-8 arguments, its output and errors kept in files of a folder.
 RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-               const fs::path& folder) {
+                     const fs::path& folder) {
   RunResult run;
   std::wstring commandLine = Quoted(program.wstring());
   for (const std::string& argument : arguments)
@@ -145,9 +145,9 @@ class PackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int made = 0;
-    scratch = fs::temp_directory_path() /
-              ("vantorel-pack-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(++made));
+    scratch =
+        fs::temp_directory_path() / ("vantorel-pack-test-" + std::to_string(GetCurrentProcessId()) +
+                                     "-" + std::to_string(++made));
     fs::create_directories(scratch);
   }
 
@@ -207,9 +207,9 @@ class PackTest : public ::testing::Test {
         bool same = true;
         for (int c = 0; c < 4; ++c) same = same && std::abs(got[c] - want[c]) <= kTolerance;
         if (!same && wrong++ == 0) {
-          first << "at (" << x << ", " << y << ") got " << int{got[0]} << " " << int{got[1]}
-                << " " << int{got[2]} << " " << int{got[3]} << ", wanted " << want[0] << " "
-                << want[1] << " " << want[2] << " " << want[3];
+          first << "at (" << x << ", " << y << ") got " << int{got[0]} << " " << int{got[1]} << " "
+                << int{got[2]} << " " << int{got[3]} << ", wanted " << want[0] << " " << want[1]
+                << " " << want[2] << " " << want[3];
         }
       }
     }
@@ -228,8 +228,9 @@ class PackTest : public ::testing::Test {
 
 TEST_F(PackTest, APlainProgramPackedDrawsItsFormula) {
   const fs::path out = scratch / "out";
-  const RunResult run = Pack({Shader("level.frag").u8string(), "--id", "VtLv", "--name", "Level Test",
-                        "--param", "level:Level:0.5", "--target", kTarget, "-o", out.u8string()});
+  const RunResult run =
+      Pack({Shader("level.frag").u8string(), "--id", "VtLv", "--name", "Level Test", "--param",
+            "level:Level:0.5", "--target", kTarget, "-o", out.u8string()});
   ASSERT_EQ(run.exitCode, 0u) << Shown(run);
   const fs::path module = out / kTargetFolder / "LevelTest.dll";
   EXPECT_EQ(run.out.rfind(module.u8string() + "  (for ", 0), 0u) << Shown(run);
@@ -310,9 +311,9 @@ TEST_F(PackTest, NamesOutsideTheCodePageWork) {
   const fs::path shader = Shader("level.frag", home.filename(), "wävé Ω.frag");
   const fs::path out = home / fs::u8path("plugins ű");
 
-  const RunResult packed = Pack({shader.u8string(), "--id", "VtLv", "--name", "Level Test", "--target",
-                           kTarget, "-o", out.u8string()},
-                          home / "vantorel-pack.exe");
+  const RunResult packed = Pack({shader.u8string(), "--id", "VtLv", "--name", "Level Test",
+                                 "--target", kTarget, "-o", out.u8string()},
+                                home / "vantorel-pack.exe");
   ASSERT_EQ(packed.exitCode, 0u) << Shown(packed);
   const fs::path module = out / kTargetFolder / "LevelTest.dll";
   ASSERT_TRUE(fs::exists(module)) << Shown(packed);
@@ -350,8 +351,7 @@ TEST_F(PackTest, TheBareTemplateRegistersNoPlugin) {
 
   const RunResult listed = Pack({"--list", TemplateFile().u8string()});
   EXPECT_EQ(listed.exitCode, 2u) << Shown(listed);
-  EXPECT_NE(listed.err.find("carries no plugin description"), std::string::npos)
-      << Shown(listed);
+  EXPECT_NE(listed.err.find("carries no plugin description"), std::string::npos) << Shown(listed);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ std::unique_ptr<CheckContext> MakeCheckContext(std::string* why) {
   }
   // Without a graphics driver Windows answers with its own OpenGL 1.1, which has no shaders.
   if (context->ProcAddress("glCreateShader") == nullptr) {
-    *why = "making an OpenGL context on a hidden window: the OpenGL there (" +
-           context->Renderer() + ") compiles no shaders";
+    *why = "making an OpenGL context on a hidden window: the OpenGL there (" + context->Renderer() +
+           ") compiles no shaders";
     return nullptr;
   }
   return context;

@@ -86,8 +86,8 @@ std::map<std::string, unsigned> ActiveUniforms(const ShaderFunctions& gl, GLuint
 
 }  // namespace
 
-bool CompileOnDriver(const CheckContext& context, const char* vertexText,
-                     const char* fragmentText, DriverResult* result, std::string* error) {
+bool CompileOnDriver(const CheckContext& context, const char* vertexText, const char* fragmentText,
+                     DriverResult* result, std::string* error) {
   const ShaderFunctions gl(context);
   if (!gl.missing.empty()) {
     *error = "the OpenGL context has no " + gl.missing;

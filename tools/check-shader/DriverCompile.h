@@ -19,5 +19,5 @@ struct DriverResult {
 };
 
 // False with *error set when the context lacks the shader functions of OpenGL 2.0.
-bool CompileOnDriver(const CheckContext& context, const char* vertexText,
-                     const char* fragmentText, DriverResult* result, std::string* error);
+bool CompileOnDriver(const CheckContext& context, const char* vertexText, const char* fragmentText,
+                     DriverResult* result, std::string* error);

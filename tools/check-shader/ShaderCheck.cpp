@@ -17,10 +17,10 @@
 #include "Glslang.h"
 #include "Hints.h"
 #include "IsfCheck.h"
-#include "kit/IsfFile.h"
 #include "SourcePlace.h"
 #include "VantorelVersion.h"
 #include "core/SourceCompletion.h"
+#include "kit/IsfFile.h"
 #include "pattern/PatternSources.h"
 
 namespace {
@@ -149,8 +149,7 @@ bool WriteStamp(const std::string& tool, const std::string& path, std::string* e
     *error = std::strerror(errno);
     return false;
   }
-  const bool written =
-      std::fprintf(file, "checked by %s %s\n", tool.c_str(), VANTOREL_VERSION) > 0;
+  const bool written = std::fprintf(file, "checked by %s %s\n", tool.c_str(), VANTOREL_VERSION) > 0;
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     *error = std::strerror(errno);

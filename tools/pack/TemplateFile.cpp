@@ -115,7 +115,8 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, 
     *why = errno != 0 ? std::strerror(errno) : "cannot be created";
     return false;
   }
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     *why = "write error";
