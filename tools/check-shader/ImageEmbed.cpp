@@ -22,15 +22,11 @@ int RunImageEmbed(const std::string& picture, const std::string& symbol,
                  "const uint32_t %s_size[2] = {%uu, %uu};\nconst unsigned char %s[] = {\n",
                  picture.c_str(), symbol.c_str(), symbol.c_str(), symbol.c_str(), rows.width,
                  rows.height, symbol.c_str());
-    for (uint32_t y = 0; y < rows.height; ++y) {
-      // Bottom row first, as OpenGL takes a texture's rows.
-      const uint32_t row =
-          rows.order == vantorel::host::RowOrder::BottomFirst ? y : rows.height - 1 - y;
-      const uint8_t* at = rows.rgba + static_cast<size_t>(row) * rows.stride;
-      for (uint32_t i = 0; i < rows.width * 4; ++i) {
-        std::fprintf(file, "%u,%s", at[i], (i % 32 == 31) ? "\n" : "");
-      }
-      std::fputc('\n', file);
+    const std::vector<uint8_t> pixels = vtool::BottomFirstPixels(rows);
+    const size_t rowBytes = static_cast<size_t>(rows.width) * 4;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      std::fprintf(file, "%u,%s", pixels[i], (i % rowBytes) % 32 == 31 ? "\n" : "");
+      if (i % rowBytes == rowBytes - 1) std::fputc('\n', file);
     }
     std::fprintf(file, "0};\n");
     if (std::fclose(file) != 0) {

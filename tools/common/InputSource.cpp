@@ -369,4 +369,16 @@ InputPicture InputSource::PictureAt(int64_t ns) {
   return InputPicture{rows, decoder_->version};
 }
 
+std::vector<uint8_t> BottomFirstPixels(const vantorel::host::PictureRows& rows) {
+  std::vector<uint8_t> pixels;
+  pixels.reserve(static_cast<size_t>(rows.width) * rows.height * 4);
+  for (uint32_t y = 0; y < rows.height; ++y) {
+    const uint32_t row =
+        rows.order == vantorel::host::RowOrder::BottomFirst ? y : rows.height - 1 - y;
+    const uint8_t* at = rows.rgba + static_cast<size_t>(row) * rows.stride;
+    pixels.insert(pixels.end(), at, at + static_cast<size_t>(rows.width) * 4);
+  }
+  return pixels;
+}
+
 }  // namespace vtool

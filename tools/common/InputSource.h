@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vantorel/host/InputTexture.h"
 
@@ -43,5 +44,9 @@ class InputSource {
   std::string path_;
   std::unique_ptr<Decoder> decoder_;
 };
+
+// The rows' pixels packed tight, bottom row first, as OpenGL takes a texture's rows: how a
+// plugin carries a picture.
+std::vector<uint8_t> BottomFirstPixels(const vantorel::host::PictureRows& rows);
 
 }  // namespace vtool

@@ -46,8 +46,8 @@ const EffectDeclaration& Declared() {
 // An instance and how its host counts time; no effect when the module declares no plugin.
 struct Instance {
   Instance(unsigned width, unsigned height) : pixels(static_cast<size_t>(width) * height) {
-    if (PluginDeclaration() != nullptr)
-      effect = std::make_unique<Frei0rInstance>(*PluginDeclaration(), width, height);
+    if (const EffectDeclaration* declared = PluginDeclaration())
+      effect = std::make_unique<Frei0rInstance>(*declared, width, height);
   }
   std::unique_ptr<Frei0rInstance> effect;
   size_t pixels;
