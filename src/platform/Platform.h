@@ -20,4 +20,8 @@ int64_t CounterFrequency();
 // the system's reentrant conversion. False when the conversion failed.
 bool LocalTime(std::time_t calendarTime, std::tm* out);
 
+// Names the calling thread where the system keeps names (debuggers, /proc), so that a plugin's
+// own threads can be told from its host's and the driver's.
+void NameThisThread(const char* name);
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/Platform.h"
 #include "vantorel/host/EglHost.h"
 
 namespace {
@@ -110,6 +111,7 @@ void Frei0rInstance::Run(const Job& job) {
 }
 
 void Frei0rInstance::Serve() {
+  bool named = false;
   for (;;) {
     Job job;
     {
@@ -120,6 +122,12 @@ void Frei0rInstance::Serve() {
     if (job.kind == Job::Start) StartGL();
     if (job.kind == Job::Draw) DrawFrame(job);
     if (job.kind == Job::Stop) StopGL();
+    // Named once the context has drawn, so that the threads the driver started from here keep
+    // its name and what is left of an instance can be told from the host's and driver's threads.
+    if (!named && status_ != GLStatus::NotStarted) {
+      platform::NameThisThread(kThreadName);
+      named = true;
+    }
     {
       std::lock_guard<std::mutex> lock(handover_);
       job_ = Job();

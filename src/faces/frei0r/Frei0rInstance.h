@@ -22,6 +22,9 @@ class EglHost;
 
 class Frei0rInstance {
  public:
+  // The name of each instance's thread, as debuggers and /proc show it.
+  static constexpr const char* kThreadName = "vantorel-frei0r";
+
   // No OpenGL work and no thread yet: hosts make and drop instances while they scan plugins.
   Frei0rInstance(const EffectDeclaration& declaration, unsigned width, unsigned height);
   // Ends the thread, which frees every GL object and the context first.

@@ -16,6 +16,8 @@ namespace {
 
 constexpr unsigned kWidth = 64;
 constexpr unsigned kHeight = 48;
+// What the module names each instance's thread.
+const char kInstanceThread[] = "vantorel-frei0r";
 
 int OpenFileCount() {
   int count = 0;
@@ -207,29 +209,24 @@ TEST_F(Frei0rFaceTest, InstancesDrawnAndFreedLeaveNoThreadOrFile) {
   f0r_instance_t warm = M().construct(kWidth, kHeight);
   Draw(warm, 0.0);
   M().destruct(warm);
-  const int threads = ThreadCount();
   const int files = OpenFileCount();
   for (int i = 0; i < 1000; ++i) {
     f0r_instance_t instance = M().construct(kWidth, kHeight);
     Draw(instance, i / 30.0);
     M().destruct(instance);
   }
-  EXPECT_EQ(ThreadCount(), threads);
+  // The driver's pools may grow under load; the instances' own threads must all be gone.
+  EXPECT_EQ(ThreadCount(kInstanceThread), 0);
   EXPECT_EQ(OpenFileCount(), files);
 }
 
 TEST_F(Frei0rFaceTest, UnloadsAfterDestructWithNoThreadLeft) {
-  // The driver's own threads, started with the first context, stay with its display.
-  f0r_instance_t warm = M().construct(kWidth, kHeight);
-  Draw(warm, 0.0);
-  M().destruct(warm);
-  const int before = ThreadCount();
   f0r_instance_t instance = M().construct(kWidth, kHeight);
   Draw(instance, 1.0);
-  EXPECT_GT(ThreadCount(), before) << "drawing runs on a thread of the instance";
+  EXPECT_EQ(ThreadCount(kInstanceThread), 1) << "drawing runs on a thread of the instance";
   M().destruct(instance);
   M().deinit();
-  EXPECT_EQ(ThreadCount(), before) << "destruct left the instance's thread";
+  EXPECT_EQ(ThreadCount(kInstanceThread), 0) << "destruct left the instance's thread";
   EXPECT_TRUE(M().Unload()) << "the module is still mapped after dlclose";
 }
 

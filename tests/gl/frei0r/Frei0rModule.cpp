@@ -55,6 +55,20 @@ int ThreadCount() {
   return count;
 }
 
+int ThreadCount(const std::string& name) {
+  int count = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(tasks)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+      std::string threadName;
+      if (std::getline(comm, threadName) && threadName == name) ++count;
+    }
+    closedir(tasks);
+  }
+  return count;
+}
+
 bool IsMapped(const std::string& path) {
   std::ifstream maps("/proc/self/maps");
   std::string line;

@@ -40,5 +40,8 @@ class Frei0rModule {
 
 // Threads of this process now, from /proc.
 int ThreadCount();
+// Threads of the process with this name: the plugin's own, told from the driver's, whose pools
+// grow as they see fit.
+int ThreadCount(const std::string& name);
 // Whether the process maps a file of this path.
 bool IsMapped(const std::string& path);
