@@ -6,62 +6,6 @@
 #include "core/SourceCompletion.h"
 #include "gl/OpenGL.h"
 
-namespace {
-
-struct LookupRow {
-  int32_t UniformSlots::*slot;
-  const char* name;
-};
-
-// In order of preference: the first name the program has fills its slot.
-constexpr LookupRow kLookup[] = {
-    {&UniformSlots::channel0, "texture"},
-    {&UniformSlots::channel0, "tex0"},
-    {&UniformSlots::channel1, "tex1"},
-    {&UniformSlots::channel0, "backbuffer"},
-    {&UniformSlots::channel0, "bbuff"},
-    {&UniformSlots::time, "time"},
-    {&UniformSlots::time2, "time2"},
-    {&UniformSlots::mouse, "mouse"},
-    {&UniformSlots::resolution, "resolution"},
-    {&UniformSlots::surfaceSize, "surfaceSize"},
-    {&UniformSlots::but1, "but1"},
-    {&UniformSlots::alphaMode, "alphaMode"},
-    {&UniformSlots::channel0, "iChannel0"},
-    {&UniformSlots::channel1, "iChannel1"},
-    {&UniformSlots::channel2, "iChannel2"},
-    {&UniformSlots::channel3, "iChannel3"},
-    {&UniformSlots::iResolution, "iResolution"},
-    {&UniformSlots::iMouse, "iMouse"},
-    {&UniformSlots::time, "iGlobalTime"},
-    {&UniformSlots::date, "iDate"},
-    {&UniformSlots::channelTime, "iChannelTime[4]"},
-    {&UniformSlots::channelTime, "iChannelTime[0]"},
-    {&UniformSlots::channelTime, "iChannelTime[1]"},
-    {&UniformSlots::channelTime, "iChannelTime[2]"},
-    {&UniformSlots::channelTime, "iChannelTime[3]"},
-    {&UniformSlots::channelResolution, "iChannelResolution[4]"},
-    {&UniformSlots::channelResolution, "iChannelResolution[0]"},
-    {&UniformSlots::channelResolution, "iChannelResolution[1]"},
-    {&UniformSlots::channelResolution, "iChannelResolution[2]"},
-    {&UniformSlots::channelResolution, "iChannelResolution[3]"},
-    {&UniformSlots::inputColour, "inputColour"},
-};
-static_assert(sizeof(kLookup) / sizeof(kLookup[0]) == 31, "lookup rows");
-
-// Shader sites' names beyond both conventions, asked only of a text that has the word: a
-// program of either convention is prepared with the same calls as ever.
-constexpr LookupRow kSiteLookup[] = {
-    {&UniformSlots::iTime, "iTime"},
-    {&UniformSlots::timeDelta, "iTimeDelta"},
-    {&UniformSlots::frame, "iFrame"},
-    {&UniformSlots::frameRate, "iFrameRate"},
-    {&UniformSlots::sampleRate, "iSampleRate"},
-};
-
-}  // namespace
-
-
 bool EffectCore::Start(float width, float height) {
   extensions.ResolveAll();
   if (extensions.hasMultitexture == 0 || extensions.hasShaderObjects == 0) return false;

@@ -9,6 +9,7 @@
 
 #include "Md5.h"
 #include "TemplateFile.h"
+#include "core/UniformSlots.h"
 #include "kit/IsfEffect.h"
 #include "kit/IsfFile.h"
 
@@ -194,11 +195,10 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
         return false;
       }
     }
-    for (const char* reserved : ReservedUniforms()) {
-      if (p.uniform == reserved) {
-        *why = "uniform '" + p.uniform + "' is fed by the plugin; name it otherwise";
-        return false;
-      }
+    const std::vector<std::string> fed = FedUniformNames();
+    if (std::find(fed.begin(), fed.end(), p.uniform) != fed.end()) {
+      *why = "uniform '" + p.uniform + "' is fed by the plugin; name it otherwise";
+      return false;
     }
     p.label = parts[1];
     if (!Label("label of '" + p.uniform + "'", p.label, why) ||
@@ -292,38 +292,6 @@ bool DescribeIsf(const PackOptions& o, const std::string& text, const PictureRea
 }
 
 }  // namespace
-
-const std::vector<const char*>& ReservedUniforms() {
-  static const std::vector<const char*> names = {"texture",
-                                                 "tex0",
-                                                 "tex1",
-                                                 "backbuffer",
-                                                 "bbuff",
-                                                 "time",
-                                                 "time2",
-                                                 "mouse",
-                                                 "resolution",
-                                                 "surfaceSize",
-                                                 "but1",
-                                                 "alphaMode",
-                                                 "inputColour",
-                                                 "iChannel0",
-                                                 "iChannel1",
-                                                 "iChannel2",
-                                                 "iChannel3",
-                                                 "iResolution",
-                                                 "iMouse",
-                                                 "iGlobalTime",
-                                                 "iDate",
-                                                 "iChannelTime",
-                                                 "iChannelResolution",
-                                                 "iTime",
-                                                 "iTimeDelta",
-                                                 "iFrame",
-                                                 "iFrameRate",
-                                                 "iSampleRate"};
-  return names;
-}
 
 std::string IsfPluginName(const std::string& base) {
   if (base.size() <= 16) return base;

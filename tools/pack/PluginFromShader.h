@@ -18,10 +18,6 @@ using PictureReader =
 bool DescribeShader(const PackOptions& options, const std::string& text,
                     const PictureReader& pictures, PluginDescription* out, std::string* why);
 
-// Uniforms the plugin feeds itself, which a parameter may not drive (the kit's configure refuses
-// the same names).
-const std::vector<const char*>& ReservedUniforms();
-
 // The name an ISF file's plugin takes from its file name: 16 characters at most, cut at a word.
 std::string IsfPluginName(const std::string& baseName);
 // Four printable characters from a name: its first letter and three from its MD5.

@@ -11,6 +11,7 @@
 
 #include "Md5.h"
 #include "PluginFromShader.h"
+#include "core/UniformSlots.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST(PackNamesTest, ReservedUniformsAreTheKits) {
   const size_t to = all.find(')', from);
   std::istringstream words(all.substr(from + opening.size(), to - from - opening.size()));
   std::set<std::string> kit{std::istream_iterator<std::string>(words), {}};
-  const std::set<std::string> packer(ReservedUniforms().begin(), ReservedUniforms().end());
+  const std::vector<std::string> fed = FedUniformNames();
+  const std::set<std::string> packer(fed.begin(), fed.end());
   EXPECT_EQ(kit, packer);
 }
