@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BarePattern.h"
+#include "Figures.h"
 #include "HostedPlugin.h"
 #include "StraightforwardPattern.h"
 #include "ToolError.h"
@@ -68,12 +69,6 @@ bool Parse(int argc, char** argv, Options* options) {
     }
   }
   return options->rounds > 0 && options->seconds > 0.0 && options->finishEvery > 0;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -143,17 +138,9 @@ class Race {
 
 // " key=median key_min=smallest key_max=largest" of a series.
 void PrintSpread(const std::string& key, const std::vector<double>& values) {
-  std::printf(" %s=%.4f %s_min=%.4f %s_max=%.4f", key.c_str(), Median(values), key.c_str(),
+  std::printf(" %s=%.4f %s_min=%.4f %s_max=%.4f", key.c_str(), bench::Median(values), key.c_str(),
               *std::min_element(values.begin(), values.end()), key.c_str(),
               *std::max_element(values.begin(), values.end()));
-}
-
-// CPU seconds of every thread of the process, the driver's rasteriser threads included: less
-// swayed than wall time by what else the machine runs.
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // One contender: its name in the output, how it draws, and its rates in every round.
@@ -216,9 +203,9 @@ void Run(const Options& options) {
   for (int round = 0; round < rounds; ++round) {
     for (size_t k = 0; k < sides.size(); ++k) {
       Side& side = sides[(round + k) % sides.size()];
-      const double cpuStart = ProcessCpuSeconds();
+      const double cpuStart = bench::ProcessCpuSeconds();
       side.fps.push_back(frames / side.draw(frames));
-      side.cpuFps.push_back(frames / (ProcessCpuSeconds() - cpuStart));
+      side.cpuFps.push_back(frames / (bench::ProcessCpuSeconds() - cpuStart));
     }
     std::printf("round %d: %d frames", round + 1, frames);
     for (size_t k = 0; k < sides.size(); ++k) {
@@ -239,12 +226,12 @@ void Run(const Options& options) {
       "draw size=%dx%d renderer=\"%s\" rounds=%d frames=%d finish_every=%d read_back=%d "
       "plugin_fps=%.3f bare_fps=%.3f",
       width, height, host.Renderer().c_str(), rounds, frames, options.finishEvery,
-      options.readBack ? 1 : 0, Median(sides[0].fps), Median(sides[1].fps));
+      options.readBack ? 1 : 0, bench::Median(sides[0].fps), bench::Median(sides[1].fps));
   PrintSpread("ratio", ratios[0]);
   PrintSpread("cpu_ratio", cpuRatios[0]);
   for (size_t k = 2; k < sides.size(); ++k) {
     const std::string& name = sides[k].name;
-    std::printf(" %s_fps=%.3f", name.c_str(), Median(sides[k].fps));
+    std::printf(" %s_fps=%.3f", name.c_str(), bench::Median(sides[k].fps));
     PrintSpread(name + "_ratio", ratios[k]);
     PrintSpread(name + "_cpu_ratio", cpuRatios[k]);
   }

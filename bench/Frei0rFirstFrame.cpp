@@ -18,14 +18,11 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "Figures.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -82,7 +79,7 @@ int main(int argc, char** argv) {
     warm.push_back(MsSince(next) / frames);
     destruct(instance);
   }
-  std::printf("first_frame ms=%.2f warm_ms=%.2f\n", Median(first), Median(warm));
+  std::printf("first_frame ms=%.2f warm_ms=%.2f\n", bench::Median(first), bench::Median(warm));
   dlclose(module);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "core/EffectCore.h"
 #include "kit/IsfEffect.h"
 #include "vantorel/host/EglHost.h"
@@ -233,11 +234,6 @@ class CoreDrawn {
   bool ok_ = false;
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,11 +308,12 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const double pluginMs = Median(plugin);
-  const double bareMs = Median(bareTimes);
+  const double pluginMs = bench::Median(plugin);
+  const double bareMs = bench::Median(bareTimes);
   std::printf(
       "isf_passes plugin_fps=%.2f bare_fps=%.2f ratio=%.3f one_pass_ms=%.3f two_pass_ms=%.3f "
       "persistent_ms=%.3f\n",
-      1000.0 / pluginMs, 1000.0 / bareMs, bareMs / pluginMs, Median(one), pluginMs, Median(kept));
+      1000.0 / pluginMs, 1000.0 / bareMs, bareMs / pluginMs, bench::Median(one), pluginMs,
+      bench::Median(kept));
   return 0;
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "PackOptions.h"
 #include "PluginFromShader.h"
 #include "TemplateFile.h"
@@ -34,12 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 // A mainImage program of at least 50 KB: eight parameters' uniforms and many small functions, as
@@ -172,15 +167,15 @@ void Run(const fs::path& templates, int rounds) {
   }
 
   std::printf("pack shader_bytes=%zu rounds=%d stand_ins=%s describe_ms=%.3f", shader.size(),
-              rounds, standIns.empty() ? "none" : standIns.c_str(), Median(describeMs));
+              rounds, standIns.empty() ? "none" : standIns.c_str(), bench::Median(describeMs));
   for (const Target& target : targets) {
-    std::printf(" %s_ms=%.3f %s_bytes=%ju", target.info->option, Median(target.packMs),
+    std::printf(" %s_ms=%.3f %s_bytes=%ju", target.info->option, bench::Median(target.packMs),
                 target.info->option, static_cast<uintmax_t>(fs::file_size(target.templateFile)));
   }
   std::vector<double> ratios;
   for (size_t i = 0; i < totalMs.size(); ++i) ratios.push_back(totalMs[i] / copyMs[i]);
-  std::printf(" total_ms=%.3f copy_ms=%.3f ratio=%.3f\n", Median(totalMs), Median(copyMs),
-              Median(ratios));
+  std::printf(" total_ms=%.3f copy_ms=%.3f ratio=%.3f\n", bench::Median(totalMs),
+              bench::Median(copyMs), bench::Median(ratios));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "PackOptions.h"
 #include "PluginFromShader.h"
 #include "TemplateFile.h"
@@ -36,21 +37,8 @@ using namespace vantorel::host;
 
 namespace {
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Every thread of the process, the driver's rasteriser threads included.
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void Check(bool ok, const std::string& what, const std::string& why) {
@@ -168,9 +156,9 @@ void Run(const Options& options) {
   for (int round = 0; round < rounds; ++round) {
     for (int k = 0; k < 2; ++k) {
       Side& side = *sides[(round + k) % 2];
-      const double cpuStart = CpuSeconds();
+      const double cpuStart = bench::ProcessCpuSeconds();
       side.fps.push_back(frames / Draw(side, frame, frames));
-      side.cpuFps.push_back(frames / (CpuSeconds() - cpuStart));
+      side.cpuFps.push_back(frames / (bench::ProcessCpuSeconds() - cpuStart));
     }
     ratios.push_back(packed.fps.back() / compiled.fps.back());
     cpuRatios.push_back(packed.cpuFps.back() / compiled.cpuFps.back());
@@ -184,9 +172,10 @@ void Run(const Options& options) {
   std::printf(
       "packed_frame size=%dx%d rounds=%d frames=%d packed_fps=%.3f compiled_fps=%.3f "
       "ratio=%.4f ratio_min=%.4f ratio_max=%.4f cpu_ratio=%.4f\n",
-      options.width, options.height, rounds, frames, Median(packed.fps), Median(compiled.fps),
-      Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-      *std::max_element(ratios.begin(), ratios.end()), Median(cpuRatios));
+      options.width, options.height, rounds, frames, bench::Median(packed.fps),
+      bench::Median(compiled.fps), bench::Median(ratios),
+      *std::min_element(ratios.begin(), ratios.end()),
+      *std::max_element(ratios.begin(), ratios.end()), bench::Median(cpuRatios));
 }
 
 }  // namespace

@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "HostedPlugin.h"
 #include "ToolError.h"
 
 namespace {
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 void Run(const std::string& pluginPath, int count) {
   vantorel::host::EglHost host(1280, 720);
@@ -47,8 +42,8 @@ void Run(const std::string& pluginPath, int count) {
   std::printf(
       "startup renderer=\"%s\" instances=%d load_ms=%.3f code18_first_ms=%.3f "
       "code18_median_ms=%.3f first_frame_first_ms=%.3f first_frame_median_ms=%.3f\n",
-      host.Renderer().c_str(), count, loadMs, instantiateMs.front(), Median(repeated),
-      firstFrameMs.front(), Median(firstFrameMs));
+      host.Renderer().c_str(), count, loadMs, instantiateMs.front(), bench::Median(repeated),
+      firstFrameMs.front(), bench::Median(firstFrameMs));
 }
 
 }  // namespace
