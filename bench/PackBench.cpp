@@ -10,8 +10,6 @@
 // is stood in for by a copy of the Linux template, named in stand_ins=. Prints "pack ...
 // shader_bytes=... stand_ins=... describe_ms=... linux_ms=... win64_ms=... win32_ms=...
 // frei0r_ms=... total_ms=... copy_ms=... ratio=..." (medians; ratio is pack over copy).
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "Figures.h"
 #include "PackOptions.h"
 #include "PluginFromShader.h"
+#include "ScratchFolder.h"
 #include "TemplateFile.h"
 
 namespace fs = std::filesystem;
@@ -95,15 +94,8 @@ struct Target {
 };
 
 void Run(const fs::path& templates, int rounds) {
-  const fs::path work = fs::temp_directory_path() / ("bench-pack-" + std::to_string(getpid()));
-  fs::create_directories(work);
-  struct Cleanup {
-    fs::path path;
-    ~Cleanup() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  } cleanup{work};
+  const bench::ScratchFolder scratch("bench-pack-");
+  const fs::path& work = scratch.path();
 
   const fs::path linuxTemplate = templates / "linux.so";
   Check(fs::exists(linuxTemplate), "templates", linuxTemplate.string() + ": no such file");

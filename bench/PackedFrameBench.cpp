@@ -10,7 +10,6 @@
 // Prints "packed_frame size=... rounds=... frames=... packed_fps=... compiled_fps=... ratio=...
 // ratio_min=... ratio_max=... cpu_ratio=..." (medians of the rounds; ratios packed over compiled).
 #include <GL/gl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +25,7 @@
 #include "Figures.h"
 #include "PackOptions.h"
 #include "PluginFromShader.h"
+#include "ScratchFolder.h"
 #include "TemplateFile.h"
 #include "vantorel/host/EglHost.h"
 #include "vantorel/host/InputTexture.h"
@@ -112,16 +112,8 @@ struct Options {
 };
 
 void Run(const Options& options) {
-  const fs::path work =
-      fs::temp_directory_path() / ("bench-packed-frame-" + std::to_string(getpid()));
-  fs::create_directories(work);
-  struct Cleanup {
-    fs::path path;
-    ~Cleanup() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  } cleanup{work};
+  const bench::ScratchFolder scratch("bench-packed-frame-");
+  const fs::path& work = scratch.path();
   const fs::path packedPath = work / "VantorelGain.so";
   PackGain(packedPath);
 
