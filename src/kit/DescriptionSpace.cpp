@@ -38,10 +38,10 @@ const uint8_t* SpacePayload(const uint8_t* space, size_t available, uint32_t* le
     *why = "the description space is cut short";
     return nullptr;
   }
-  const uint32_t capacity = ReadU32(space + 32);
-  const uint32_t version = ReadU32(space + 36);
-  const uint32_t used = ReadU32(space + 40);
-  const uint32_t checksum = ReadU32(space + 44);
+  const uint32_t capacity = ReadU32(space + kSpaceCapacityAt);
+  const uint32_t version = ReadU32(space + kSpaceVersionAt);
+  const uint32_t used = ReadU32(space + kSpaceLengthAt);
+  const uint32_t checksum = ReadU32(space + kSpaceChecksumAt);
   if (used == 0 && version == 0) {
     *why = "the module carries no plugin description (a bare template: pack one into it)";
     return nullptr;

@@ -33,6 +33,12 @@ static_assert(sizeof(DescriptionSpaceHeader) == kSpaceHeaderSize, "the header is
 static_assert(offsetof(DescriptionSpaceHeader, capacity) == 32, "capacity follows the marker");
 static_assert(offsetof(DescriptionSpaceHeader, checksum) == 44, "checksum at byte 44");
 
+// Where each field stands in a header read from or written into a file's bytes.
+constexpr size_t kSpaceCapacityAt = offsetof(DescriptionSpaceHeader, capacity);
+constexpr size_t kSpaceVersionAt = offsetof(DescriptionSpaceHeader, version);
+constexpr size_t kSpaceLengthAt = offsetof(DescriptionSpaceHeader, length);
+constexpr size_t kSpaceChecksumAt = offsetof(DescriptionSpaceHeader, checksum);
+
 uint32_t Crc32(const uint8_t* data, size_t size);
 
 // The payload of a space that starts at space (available bytes readable from there), after

@@ -32,7 +32,7 @@ bool FindSpace(const std::vector<uint8_t>& module, size_t* offset, std::string* 
     const size_t here = static_cast<size_t>(at - begin);
     // A space's header says how much room follows, and that room is in the file.
     if (module.size() - here >= kSpaceHeaderSize) {
-      const uint32_t capacity = ReadU32(at + 32);
+      const uint32_t capacity = ReadU32(at + kSpaceCapacityAt);
       if (capacity > 0 && capacity <= module.size() - here - kSpaceHeaderSize) {
         ++found;
         where = here;
@@ -60,7 +60,7 @@ bool PackInto(const std::vector<uint8_t>& templateBytes, const std::vector<uint8
               std::vector<uint8_t>* packed, std::string* why) {
   size_t offset = 0;
   if (!FindSpace(templateBytes, &offset, why)) return false;
-  const uint32_t capacity = ReadU32(templateBytes.data() + offset + 32);
+  const uint32_t capacity = ReadU32(templateBytes.data() + offset + kSpaceCapacityAt);
   if (payload.size() > capacity) {
     *why = "the description takes " + Size(payload.size()) + ", the template has room for " +
            Size(capacity);
@@ -71,9 +71,9 @@ bool PackInto(const std::vector<uint8_t>& templateBytes, const std::vector<uint8
   // What the template held is replaced whole: a repacked module carries no remains.
   std::fill(space + kSpaceHeaderSize, space + kSpaceHeaderSize + capacity, uint8_t{0});
   std::copy(payload.begin(), payload.end(), space + kSpaceHeaderSize);
-  WriteU32(space + 36, kDescriptionVersion);
-  WriteU32(space + 40, static_cast<uint32_t>(payload.size()));
-  WriteU32(space + 44, Crc32(payload.data(), payload.size()));
+  WriteU32(space + kSpaceVersionAt, kDescriptionVersion);
+  WriteU32(space + kSpaceLengthAt, static_cast<uint32_t>(payload.size()));
+  WriteU32(space + kSpaceChecksumAt, Crc32(payload.data(), payload.size()));
   return true;
 }
 
