@@ -116,16 +116,6 @@ class Reader {
   const uint8_t* end;
 };
 
-bool IsGlslName(const std::string& text) {
-  if (text.empty() || text.size() > 64) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
-  }
-  return true;
-}
-
 bool HasZero(const std::string& text) {
   return text.find('\0') != std::string::npos;
 }
@@ -137,6 +127,16 @@ std::string LabelProblem(const std::string& what, const std::string& label) {
 }
 
 }  // namespace
+
+bool IsGlslName(const std::string& text) {
+  if (text.empty() || text.size() > 64) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
 
 std::string DescriptionProblem(const PluginDescription& d) {
   if (d.id.size() != 4 || HasZero(d.id)) return "the ID must be exactly 4 characters";

@@ -63,6 +63,9 @@ std::vector<uint8_t> EncodeDescription(const PluginDescription& description);
 // *why when they are not a whole, valid description.
 bool DecodeDescription(const uint8_t* data, size_t size, PluginDescription* out, std::string* why);
 
+// A letter or '_', then letters, digits and '_': 64 characters at most.
+bool IsGlslName(const std::string& text);
+
 // Why a description cannot make a plugin ("" when it can): what both the writer and the reader
 // check of its values.
 std::string DescriptionProblem(const PluginDescription& description);

@@ -42,15 +42,6 @@ bool WholeNumber(const std::string& text, int32_t* value) {
   return true;
 }
 
-bool IsGlslName(const std::string& text) {
-  if (text.empty()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!(std::isalpha(c) || c == '_' || (i > 0 && std::isdigit(c)))) return false;
-  }
-  return true;
-}
-
 std::string Has(size_t length) {
   return "(has " + std::to_string(length) + ")";
 }
