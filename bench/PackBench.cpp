@@ -79,14 +79,6 @@ void Check(bool ok, const std::string& what, const std::string& why) {
   if (!ok) throw std::runtime_error(what + ": " + why);
 }
 
-// Written beside its place and renamed into it.
-void WriteModule(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::string why;
-  const fs::path part = path.string() + ".part";
-  Check(WriteFileBytes(part.string(), bytes, &why), "writing " + part.string(), why);
-  fs::rename(part, path);
-}
-
 struct Target {
   const PackTargetInfo* info;
   fs::path templateFile;
@@ -137,8 +129,7 @@ void Run(const fs::path& templates, int rounds) {
           const bool frei0r = target.info->target == PackTarget::Frei0r;
           const fs::path out = work / "packed" / target.info->folder /
                                ((frei0r ? description.moduleName : fileName) + target.info->suffix);
-          fs::create_directories(out.parent_path());
-          WriteModule(out, packed);
+          Check(WriteModule(out.string(), packed, &why), "writing " + out.string(), why);
           target.packMs.push_back(Since(packStart));
         }
         totalMs.push_back(Since(start));
@@ -150,8 +141,7 @@ void Run(const fs::path& templates, int rounds) {
           Check(ReadFileBytes(target.templateFile.string(), &bytes, &why),
                 "reading " + target.templateFile.string(), why);
           const fs::path out = work / "copied" / target.info->folder / target.info->template_;
-          fs::create_directories(out.parent_path());
-          WriteModule(out, bytes);
+          Check(WriteModule(out.string(), bytes, &why), "writing " + out.string(), why);
         }
         copyMs.push_back(Since(start));
       }

@@ -124,3 +124,32 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, 
   }
   return true;
 }
+
+bool WriteModule(const std::string& pathText, const std::vector<uint8_t>& bytes, std::string* why) {
+  namespace fs = std::filesystem;
+  const fs::path path = fs::u8path(pathText);
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  if (error) {
+    *why = error.message();
+    return false;
+  }
+  fs::path part = path;
+  part += ".part";
+  if (!WriteFileBytes(part.u8string(), bytes, why)) {
+    fs::remove(part, error);
+    return false;
+  }
+  // Readable and loadable by all, as a linked module is.
+  fs::permissions(part,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  error);
+  fs::rename(part, path, error);
+  if (error) {
+    *why = error.message();
+    fs::remove(part, error);
+    return false;
+  }
+  return true;
+}

@@ -24,3 +24,6 @@ bool ReadPacked(const std::vector<uint8_t>& module, PluginDescription* descripti
 // Whole files named by UTF-8 paths; false with *why (the OS's reason).
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why);
+// A module written beside its place and renamed into it, so that it is whole or absent; its
+// folders are made and it is readable and loadable by all, as a linked module is.
+bool WriteModule(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why);

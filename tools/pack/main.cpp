@@ -87,34 +87,6 @@ int List(const std::string& path) {
   return kPacked;
 }
 
-// Written beside its place and renamed into it, so that a module is whole or absent.
-bool WriteModule(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* why) {
-  std::error_code error;
-  fs::create_directories(path.parent_path(), error);
-  if (error) {
-    *why = error.message();
-    return false;
-  }
-  fs::path part = path;
-  part += ".part";
-  if (!WriteFileBytes(part.u8string(), bytes, why)) {
-    fs::remove(part, error);
-    return false;
-  }
-  // Readable and loadable by all, as a linked module is.
-  fs::permissions(part,
-                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                      fs::perms::others_read | fs::perms::others_exec,
-                  error);
-  fs::rename(part, path, error);
-  if (error) {
-    *why = error.message();
-    fs::remove(part, error);
-    return false;
-  }
-  return true;
-}
-
 int Pack(const PackOptions& options) {
   std::vector<uint8_t> shaderBytes;
   std::string why;
@@ -176,7 +148,7 @@ int Pack(const PackOptions& options) {
     const fs::path path =
         fs::u8path(options.outputFolder) / job.info->folder /
         fs::u8path((frei0r ? description.moduleName : fileName) + job.info->suffix);
-    if (!WriteModule(path, job.packed, &why))
+    if (!WriteModule(path.u8string(), job.packed, &why))
       return Fail(kPackFailed, "writing " + path.u8string() + ": " + why);
     if (!options.quiet) std::printf("%s  (for %s)\n", path.u8string().c_str(), job.info->where);
   }
