@@ -4,9 +4,6 @@
 #include <exception>
 
 #include "ShaderCheck.h"
-#ifdef VANTOREL_EMBEDS_IMAGES
-#include "ImageEmbed.h"
-#endif
 #include "VantorelVersion.h"
 
 int main(int argc, char** argv) {
@@ -18,15 +15,8 @@ int main(int argc, char** argv) {
       "Messages name the lines of the file; exit status 0 when it compiles, 1 when it does not, "
       "2 when it could not be checked."};
   app.set_version_flag("--version", "vantorel-check-shader " VANTOREL_VERSION);
-  app.add_option("SHADER", options.shader, "The fragment program's file (an ISF .fs file too)");
-  std::string embedImage;
-  std::string embedSymbol;
-  std::string embedOutput;
-  app.add_option("--embed-image", embedImage,
-                 "Instead of a check: write the pixels of this PNG or JPEG as C++ to --output, "
-                 "for the kit's plugins of ISF files that import pictures");
-  app.add_option("--symbol", embedSymbol, "The C++ name of the embedded picture");
-  app.add_option("--output", embedOutput, "The C++ file the embedded picture is written to");
+  app.add_option("SHADER", options.shader, "The fragment program's file (an ISF .fs file too)")
+      ->required();
   app.add_option("--name", options.shownName,
                  "How messages name the file (default: the path as given)");
   app.add_option("--stamp", options.stamp,
@@ -55,26 +45,6 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
     std::fprintf(stderr, "vantorel-check-shader: reading options: %s\n", error.what());
-    return kCheckNotRun;
-  }
-  if (!embedImage.empty()) {
-    if (embedSymbol.empty() || embedOutput.empty()) {
-      std::fprintf(stderr,
-                   "vantorel-check-shader: reading options: --embed-image needs --symbol "
-                   "and --output\n");
-      return kCheckNotRun;
-    }
-#ifdef VANTOREL_EMBEDS_IMAGES
-    return RunImageEmbed(embedImage, embedSymbol, embedOutput);
-#else
-    std::fprintf(stderr,
-                 "vantorel-check-shader: --embed-image: built without the tools, which "
-                 "read pictures\n");
-    return kCheckNotRun;
-#endif
-  }
-  if (options.shader.empty()) {
-    std::fprintf(stderr, "vantorel-check-shader: reading options: SHADER is required\n");
     return kCheckNotRun;
   }
   options.glslang = !noGlslang;
