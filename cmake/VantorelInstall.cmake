@@ -79,7 +79,7 @@ foreach(template IN LISTS VANTOREL_EXTRA_TEMPLATES)
   get_filename_component(file_name "${template}" NAME)
   if(NOT EXISTS "${template}")
     message(FATAL_ERROR "VANTOREL_EXTRA_TEMPLATES: no file ${template}")
-  elseif(NOT file_name MATCHES "^(linux\\.so|linux32\\.so|win64\\.dll|win32\\.dll|frei0r\\.so)$")
+  elseif(NOT file_name MATCHES "^(linux\\.so|win64\\.dll|win32\\.dll|frei0r\\.so)$")
     message(FATAL_ERROR "VANTOREL_EXTRA_TEMPLATES: ${template} is not named as a template "
       "(linux.so, win64.dll, win32.dll, frei0r.so)")
   elseif(name IN_LIST own_template_names)

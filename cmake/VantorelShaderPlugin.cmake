@@ -23,7 +23,6 @@
 # and the templates in VANTOREL_TEMPLATE_DIR.
 include_guard(GLOBAL)
 
-
 # Uniforms the plugin feeds itself: a parameter may not drive one of them.
 set(_vantorel_kit_reserved texture tex0 tex1 backbuffer bbuff time time2 mouse resolution
   surfaceSize but1 alphaMode inputColour iChannel0 iChannel1 iChannel2 iChannel3 iResolution
@@ -171,7 +170,7 @@ function(_vantorel_kit_pack target formats type maximum_inputs depends)
       set(file "${folder}/frei0r-1/${module_name}.so")
       list(APPEND properties VANTOREL_FREI0R_MODULE "${file}")
       set(template frei0r.so)
-    elseif(format MATCHES "^linux")
+    elseif(format STREQUAL "linux")
       set(file "${folder}/linux/${target}.so")
       set(template ${format}.so)
     elseif(format STREQUAL "win64")
