@@ -93,6 +93,32 @@ bool AddTargets(const std::string& list, PackOptions* options, std::string* why)
   }
 }
 
+// The options that take one text as it stands.
+std::string PackOptions::*TextField(const std::string& arg) {
+  struct Row {
+    const char* name;
+    std::string PackOptions::*field;
+  };
+  static const Row kRows[] = {
+      {"--id", &PackOptions::id},
+      {"--name", &PackOptions::name},
+      {"--type", &PackOptions::type},
+      {"--inputs", &PackOptions::inputs},
+      {"--description", &PackOptions::description},
+      {"--about", &PackOptions::about},
+      {"--time-speed", &PackOptions::timeSpeed},
+      {"-o", &PackOptions::outputFolder},
+      {"--output", &PackOptions::outputFolder},
+      {"--file-name", &PackOptions::fileName},
+      {"--templates", &PackOptions::templatesFolder},
+      {"--list", &PackOptions::list},
+  };
+  for (const Row& row : kRows) {
+    if (arg == row.name) return row.field;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const std::vector<PackTargetInfo>& PackTargets() {
@@ -147,33 +173,13 @@ bool ParsePackOptions(int argc, char** argv, PackOptions* options, bool* exitNow
         *exitNow = true;
         return true;
       }
-    } else if (arg == "--id") {
-      if (!take(&options->id)) return false;
-    } else if (arg == "--name") {
-      if (!take(&options->name)) return false;
-    } else if (arg == "--type") {
-      if (!take(&options->type)) return false;
-    } else if (arg == "--inputs") {
-      if (!take(&options->inputs)) return false;
-    } else if (arg == "--description") {
-      if (!take(&options->description)) return false;
-    } else if (arg == "--about") {
-      if (!take(&options->about)) return false;
-    } else if (arg == "--time-speed") {
-      if (!take(&options->timeSpeed)) return false;
     } else if (arg == "--param" || arg == "--switch") {
       if (!take(&text)) return false;
       options->parameters.push_back({arg == "--switch", text});
     } else if (arg == "--target") {
       if (!take(&text) || !AddTargets(text, options, why)) return false;
-    } else if (arg == "-o" || arg == "--output") {
-      if (!take(&options->outputFolder)) return false;
-    } else if (arg == "--file-name") {
-      if (!take(&options->fileName)) return false;
-    } else if (arg == "--templates") {
-      if (!take(&options->templatesFolder)) return false;
-    } else if (arg == "--list") {
-      if (!take(&options->list)) return false;
+    } else if (std::string PackOptions::*field = TextField(arg)) {
+      if (!take(&(options->*field))) return false;
     } else if (arg == "--no-check") {
       options->check = false;
     } else if (arg == "-q" || arg == "--quiet") {
