@@ -20,10 +20,10 @@ struct IsfIdentity {
   uint32_t imageCount = 0;
 };
 
-// How one ISF input maps onto host parameters and its uniform.
 // What host values make of an input's uniform, decided once from its TYPE.
 enum class IsfValueKind : uint8_t { Float, Switch, Event, Choice, Colour, Point };
 
+// How one ISF input maps onto host parameters and its uniform.
 struct IsfParameterMap {
   const IsfInput* input;
   IsfValueKind kind;
