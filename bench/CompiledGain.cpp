@@ -31,7 +31,7 @@ const ShaderPluginDeclaration kDeclaration{reinterpret_cast<const char*>(benchGa
 
 }  // namespace
 
-const EffectDeclaration* PluginDeclaration() {
+const EffectDeclaration* PluginDeclaration(std::string*) {
   static const ShaderEffect declaration(kDeclaration);
   return &declaration;
 }

@@ -75,5 +75,6 @@ class EffectDeclaration {
 
 // The one declaration of a module's plugin: every module defines it once, and each face the
 // module carries reads it. Null when the module carries none (a template not yet packed, or one
-// whose description is damaged): the faces then register nothing.
-const EffectDeclaration* PluginDeclaration();
+// whose description is damaged): the faces then register nothing, and *why, when given, says
+// which.
+const EffectDeclaration* PluginDeclaration(std::string* why = nullptr);

@@ -71,6 +71,6 @@ const EffectDeclaration* CarriedPlugin(std::string* why) {
   return carried.plugin ? &carried.plugin->Declaration() : nullptr;
 }
 
-const EffectDeclaration* PluginDeclaration() {
-  return CarriedPlugin();
+const EffectDeclaration* PluginDeclaration(std::string* why) {
+  return CarriedPlugin(why);
 }

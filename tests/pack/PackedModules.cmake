@@ -27,45 +27,70 @@ expect_in("a bare template in vantorel-render" "${out}" "answered no record")
 run(fail ${PACK} --list ${TEMPLATES}/linux.so)
 expect_in("--list of a bare template" "${out}" "carries no plugin description")
 
-run(0 ${PACK} --no-check --quiet --templates ${TEMPLATES} --target linux -o ${WORK} ${SHADER}
-  --id Dmgd --name Damaged --param level:Level:0.5)
-file(READ ${WORK}/linux/Damaged.so module HEX)
-string(FIND "${module}" "56414e544f52454c3a4445534352495054494f4e2d53504143453a312e303a00" at)
-math(EXPR at "${at} / 2")
+# Packs the shader for TARGET into WORK and sets ${module_var} to the module's path and
+# ${space_var} to the offset of its description space.
+function(pack_damaged target module_var space_var)
+  run(0 ${PACK} --no-check --quiet --templates ${TEMPLATES} --target ${target} -o ${WORK}
+    ${SHADER} --id Dmgd --name Damaged --param level:Level:0.5)
+  if(target STREQUAL "frei0r")
+    set(module ${WORK}/frei0r-1/damaged.so)
+  else()
+    set(module ${WORK}/${target}/Damaged.so)
+  endif()
+  file(READ ${module} bytes HEX)
+  string(FIND "${bytes}" "56414e544f52454c3a4445534352495054494f4e2d53504143453a312e303a00" at)
+  math(EXPR at "${at} / 2")
+  set(${module_var} ${module} PARENT_SCOPE)
+  set(${space_var} ${at} PARENT_SCOPE)
+endfunction()
+
+# Writes the byte NEW (octal) at OFFSET of FILE in place; octal 377 or 000 when NEW is "flip",
+# whichever differs from the byte there.
+function(change_byte file offset new)
+  if(new STREQUAL "flip")
+    file(READ ${file} old HEX OFFSET ${offset} LIMIT 1)
+    set(new 377)
+    if(old STREQUAL "ff")
+      set(new 000)
+    endif()
+  endif()
+  execute_process(COMMAND sh -c "printf '\\${new}' | dd of='${file}' bs=1 seek=${offset} conv=notrunc 2>/dev/null"
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "changing a byte of ${file} failed")
+  endif()
+endfunction()
+
+pack_damaged(linux packed space)
 # A byte of the payload, then the format version in the header.
-math(EXPR payload_byte "${at} + 64 + 20")
-math(EXPR version_byte "${at} + 36")
-foreach(case "payload|${payload_byte}|its checksum does not match"
-    "version|${version_byte}|format version 2, which this module does not read")
+math(EXPR payload_byte "${space} + 64 + 20")
+math(EXPR version_byte "${space} + 36")
+foreach(case "payload|${payload_byte}|flip|its checksum does not match"
+    "version|${version_byte}|002|format version 2, which this module does not read")
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 name)
   list(GET case 1 offset)
-  list(GET case 2 reason)
-  math(EXPR hex_at "${offset} * 2")
-  string(SUBSTRING "${module}" ${hex_at} 2 old)
-  if(name STREQUAL "version")
-    set(new 002)
-  elseif(old STREQUAL "ff")
-    set(new 000)
-  else()
-    set(new 377)
-  endif()
+  list(GET case 2 new)
+  list(GET case 3 reason)
   set(damaged ${WORK}/damaged-${name}.so)
-  file(COPY_FILE ${WORK}/linux/Damaged.so ${damaged})
-  # One byte changed in place.
-  execute_process(COMMAND sh -c "printf '\\${new}' | dd of='${damaged}' bs=1 seek=${offset} conv=notrunc 2>/dev/null"
-    RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "changing a byte of ${damaged} failed")
-  endif()
+  file(COPY_FILE ${packed} ${damaged})
+  change_byte(${damaged} ${offset} ${new})
   run(fail ${RENDER} --plugin ${damaged} --list)
   expect_in("a damaged ${name} in vantorel-render" "${out}" "answered no record")
   run(fail ${PACK} --list ${damaged})
   expect_in("--list of a damaged ${name}" "${out}" "${reason}")
 endforeach()
 
-# The bare frei0r template in ffmpeg: an error and a non-zero exit, no signal.
+# The bare frei0r template and a damaged frei0r module in ffmpeg: an error naming why and a
+# non-zero exit, no signal.
 if(FREI0R AND FFMPEG)
   run(fail ${CMAKE_COMMAND} -E env FREI0R_PATH=${TEMPLATES} ${FFMPEG} -v error -f lavfi
     -i frei0r_src=size=16x16:framerate=1:filter_name=frei0r -frames:v 1 -f null -)
+  expect_in("the bare frei0r template in ffmpeg" "${out}" "carries no plugin description")
+  pack_damaged(frei0r packed space)
+  math(EXPR payload_byte "${space} + 64 + 20")
+  change_byte(${packed} ${payload_byte} flip)
+  run(fail ${CMAKE_COMMAND} -E env FREI0R_PATH=${WORK}/frei0r-1 ${FFMPEG} -v error -f lavfi
+    -i frei0r_src=size=16x16:framerate=1:filter_name=damaged -frames:v 1 -f null -)
+  expect_in("a damaged frei0r module in ffmpeg" "${out}" "its checksum does not match")
 endif()

@@ -31,8 +31,8 @@ constexpr char kHelp[] =
     "                       a last slider that runs time at 2 x its value seconds per second\n"
     "  --description TEXT, --about TEXT\n"
     "                       texts hosts show\n"
-    "  --version MAJOR.MINOR  the plugin's version (default 1.0); --version alone prints\n"
-    "                       this program's\n"
+    "  --version MAJOR.MINOR  the plugin's version (default 1.0); --version as the only\n"
+    "                       argument prints this program's\n"
     "An ISF file takes --id, --name (defaults from its file name) and --version only.\n"
     "\n"
     "Output:\n"
@@ -58,15 +58,6 @@ constexpr char kHelp[] =
     "\n"
     "Exit status: 0 packed, 1 a usage error, 2 the shader, its check, a template or an output\n"
     "failed (finished modules stay).\n";
-
-bool IsVersionNumber(const char* text) {
-  const char* dot = std::strchr(text, '.');
-  if (dot == nullptr || dot == text || dot[1] == '\0') return false;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (c != dot && (*c < '0' || *c > '9')) return false;
-  }
-  return true;
-}
 
 bool AddTargets(const std::string& list, PackOptions* options, std::string* why) {
   size_t from = 0;
@@ -165,8 +156,8 @@ bool ParsePackOptions(int argc, char** argv, PackOptions* options, bool* exitNow
       *exitNow = true;
       return true;
     } else if (arg == "--version") {
-      // With a version number it is the plugin's; alone, this program's.
-      if (hasValue || (i + 1 < argc && IsVersionNumber(argv[i + 1]))) {
+      // Alone it asks for this program's version; with anything else, it declares the plugin's.
+      if (hasValue || argc > 2) {
         if (!take(&options->version)) return false;
       } else {
         std::printf("vantorel-pack %s\n", VANTOREL_VERSION);

@@ -34,6 +34,14 @@ bool Number(const std::string& text, double* value) {
   return errno == 0 && end != nullptr && *end == '\0' && std::isfinite(*value);
 }
 
+// Written as a number, finite or not: where it stands decides the form, Number() its value.
+bool NumberLike(const std::string& text) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != nullptr && *end == '\0';
+}
+
 bool WholeNumber(const std::string& text, int32_t* value) {
   if (text.empty() || text.size() > 3 ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -158,10 +166,9 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
     const std::string option = given.isSwitch ? "--switch" : "--param";
     // UNIFORM first, the numbers last: a label may hold ':' itself.
     std::vector<std::string> parts = Split(given.text, ':');
-    double number = 0.0;
     const size_t n = parts.size();
-    const bool ranged = !given.isSwitch && n >= 5 && Number(parts[n - 1], &number) &&
-                        Number(parts[n - 2], &number) && Number(parts[n - 3], &number);
+    const bool ranged = !given.isSwitch && n >= 5 && NumberLike(parts[n - 1]) &&
+                        NumberLike(parts[n - 2]) && NumberLike(parts[n - 3]);
     const size_t numbers = ranged ? 3 : 1;
     if (n < 2 + numbers) {
       *why = option + " '" + given.text + "' is not " +
@@ -200,7 +207,7 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
       double high = 0.0;
       if (!Number(parts[3], &low) || !Number(parts[4], &high)) {
         *why =
-            "range of '" + p.uniform + "' '" + parts[3] + ":" + parts[4] + "' is not two numbers";
+            "range of '" + p.uniform + "' '" + parts[3] + ":" + parts[4] + "' is not two finite numbers";
         return false;
       }
       if (low == high) {

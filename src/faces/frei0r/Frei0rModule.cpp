@@ -54,10 +54,11 @@ struct Instance {
   double secondsPerUnit = 1.0;
 };
 
-// Why nothing is drawn when the module declares no plugin.
+// Why nothing is drawn when the module declares no plugin: a bare template or a damaged one.
 std::string NoPluginReason() {
-  return "this module carries no plugin description (a template: pack a shader into it with "
-         "vantorel-pack)";
+  std::string why;
+  PluginDeclaration(&why);
+  return "this frei0r module draws nothing: " + why;
 }
 
 // frei0r says seconds, but ffmpeg's filters pass milliseconds.

@@ -67,28 +67,32 @@ TEST(PackOptionsTest, UsageErrorsSayWhatIsWrong) {
   }
 }
 
-// --version with a version number sets the plugin's; alone (or before anything else) it prints
-// this program's and stops.
-TEST(PackOptionsTest, VersionIsThePluginsWithANumberAndTheProgramsAlone) {
+// --version as the only argument prints this program's version and stops; anywhere else it
+// declares the plugin's, so that a mistyped plugin version is never taken for a finished run.
+TEST(PackOptionsTest, VersionIsTheProgramsAloneAndThePluginsOtherwise) {
   struct Case {
     std::vector<std::string> args;
     bool printsOwn;
-    const char* pluginVersion;
+    const char* pluginVersion;  // null: a usage error
   };
   const Case kCases[] = {
       {{"--version"}, true, ""},
-      {{"glow.frag", "--version"}, true, ""},
-      {{"--version", "glow.frag"}, true, ""},
       {{"--version", "1.2", "glow.frag"}, false, "1.2"},
       {{"glow.frag", "--version", "10.25"}, false, "10.25"},
       {{"--version=3.0", "glow.frag"}, false, "3.0"},
-      // Not major.minor: a shader's name or the program's own version.
-      {{"--version", "1.", "glow.frag"}, true, ""},
-      {{"--version", ".5", "glow.frag"}, true, ""},
+      // Not major.minor: taken as given, and refused when the plugin is described.
+      {{"glow.frag", "--version", "2"}, false, "2"},
+      {{"--version", "1.", "glow.frag"}, false, "1."},
+      {{"glow.frag", "--version"}, false, nullptr},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Joined(c.args));
     const Parsed parsed = Parse(c.args);
+    if (c.pluginVersion == nullptr) {
+      EXPECT_FALSE(parsed.ok);
+      EXPECT_EQ(parsed.why, "--version needs a value");
+      continue;
+    }
     EXPECT_TRUE(parsed.ok) << parsed.why;
     EXPECT_EQ(parsed.exitNow, c.printsOwn);
     if (c.printsOwn) {
