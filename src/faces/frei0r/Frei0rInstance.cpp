@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "platform/Platform.h"
@@ -38,6 +39,10 @@ Frei0rInstance::Frei0rInstance(const EffectDeclaration& declaration, unsigned wi
   for (uint32_t index = 0; index < declaration.ParameterCount(); ++index) {
     state_->Set(index, declaration.Parameter(index).defaultValue);
   }
+}
+
+size_t Frei0rInstance::Pixels() const {
+  return static_cast<size_t>(width_) * static_cast<size_t>(height_);
 }
 
 Frei0rInstance::~Frei0rInstance() {
@@ -82,8 +87,7 @@ bool Frei0rInstance::Update(double seconds, const uint32_t* input0, const uint32
   draw.inputs[0] = inputCount_ > 0 ? input0 : nullptr;
   draw.inputs[1] = inputCount_ > 1 ? input1 : nullptr;
   draw.out = out;
-  Run(draw);
-  if (status_ == GLStatus::Ready) return true;
+  if (Run(draw)) return true;
   *error = error_;
   return false;
 }
@@ -92,22 +96,29 @@ bool Frei0rInstance::MakeContext(std::string* error) {
   std::lock_guard<std::mutex> lock(calls_);
   Job start;
   start.kind = Job::Start;
-  Run(start);
-  if (status_ == GLStatus::Ready) return true;
+  if (Run(start)) return true;
   *error = error_;
   return false;
 }
 
-void Frei0rInstance::Run(const Job& job) {
+bool Frei0rInstance::Run(const Job& job) {
   if (!thread_.joinable()) {
-    if (job.kind == Job::Stop) return;
-    thread_ = std::thread([this] { Serve(); });
+    if (job.kind == Job::Stop) return true;
+    try {
+      thread_ = std::thread([this] { Serve(); });
+    } catch (const std::exception& failure) {
+      // No thread, so no context: the frame is blank and the host is told why.
+      error_ = std::string("cannot start the drawing thread: ") + failure.what();
+      if (job.out != nullptr) std::fill(job.out, job.out + Pixels(), 0u);
+      return false;
+    }
   }
   std::unique_lock<std::mutex> lock(handover_);
   job_ = job;
   jobDone_ = false;
   changed_.notify_all();
   changed_.wait(lock, [this] { return jobDone_; });
+  return jobServed_;
 }
 
 void Frei0rInstance::Serve() {
@@ -119,9 +130,20 @@ void Frei0rInstance::Serve() {
       changed_.wait(lock, [this] { return job_.kind != Job::None; });
       job = job_;
     }
-    if (job.kind == Job::Start) StartGL();
-    if (job.kind == Job::Draw) DrawFrame(job);
-    if (job.kind == Job::Stop) StopGL();
+    bool served = true;
+    // Nothing may escape this thread: an exception here would end the host's process.
+    try {
+      if (job.kind == Job::Start) served = StartGL();
+      if (job.kind == Job::Draw) served = DrawFrame(job);
+      if (job.kind == Job::Stop) StopGL();
+    } catch (const std::bad_alloc&) {
+      error_ = "out of memory";
+      served = false;
+    } catch (const std::exception& failure) {
+      error_ = failure.what();
+      served = false;
+    }
+    if (!served && job.out != nullptr) std::fill(job.out, job.out + Pixels(), 0u);
     // Named once the context has drawn, so that the threads the driver started from here keep
     // its name and what is left of an instance can be told from the host's and driver's threads.
     if (!named && status_ != GLStatus::NotStarted) {
@@ -132,6 +154,7 @@ void Frei0rInstance::Serve() {
       std::lock_guard<std::mutex> lock(handover_);
       job_ = Job();
       jobDone_ = true;
+      jobServed_ = served;
     }
     changed_.notify_all();
     if (job.kind == Job::Stop) return;
@@ -195,11 +218,11 @@ void Frei0rInstance::UploadInput(int input, const uint32_t* pixels) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void Frei0rInstance::DrawFrame(const Job& job) {
-  const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
-  if (!StartGL() || !context_->BindTarget()) {
-    std::memset(job.out, 0, bytes);
-    return;
+bool Frei0rInstance::DrawFrame(const Job& job) {
+  if (!StartGL()) return false;
+  if (!context_->BindTarget()) {
+    error_ = "the OpenGL context could not be made current again";
+    return false;
   }
   const uint32_t size[2] = {static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)};
   TextureInput inputs[2] = {};
@@ -225,6 +248,7 @@ void Frei0rInstance::DrawFrame(const Job& job) {
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows_.data());
     CopyRowsReversed(rows_.data(), reinterpret_cast<uint8_t*>(job.out), width_, height_);
   }
+  return true;
 }
 
 void Frei0rInstance::StopGL() {

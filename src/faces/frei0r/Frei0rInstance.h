@@ -53,15 +53,17 @@ class Frei0rInstance {
     uint32_t* out = nullptr;
   };
 
-  // Hands the job to the thread (started on first use) and waits until it is done.
-  void Run(const Job& job);
+  // Hands the job to the thread (started on first use) and waits until it is done; false with
+  // error_ when the job failed or no thread could be started.
+  bool Run(const Job& job);
   void Serve();
 
   // On the instance's thread.
   bool StartGL();
-  void DrawFrame(const Job& job);
+  bool DrawFrame(const Job& job);
   void StopGL();
   void UploadInput(int input, const uint32_t* pixels);
+  size_t Pixels() const;
 
   const EffectDeclaration& declaration_;
   const int width_;
@@ -74,6 +76,7 @@ class Frei0rInstance {
   std::condition_variable changed_;
   Job job_;
   bool jobDone_ = false;
+  bool jobServed_ = false;  // the last job's outcome
   std::thread thread_;
 
   // Owned by the instance's thread once it runs.

@@ -181,15 +181,14 @@ VANTOREL_FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index
 VANTOREL_FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
   try {
     const bool ffmpeg = CalledFromFfmpegFilters(__builtin_return_address(0));
-    auto* made = new (std::nothrow) Instance(width, height);
-    if (made == nullptr || !ffmpeg) return made;
+    std::unique_ptr<Instance> made(new (std::nothrow) Instance(width, height));
+    if (made == nullptr || !ffmpeg) return made.release();
     // ffmpeg stops on a null instance, with its own message after ours: it can be told now.
     // Other hosts crash on null, and draw transparent frames instead.
     made->secondsPerUnit = 0.001;
     std::string why = NoPluginReason();
-    if (made->effect && made->effect->MakeContext(&why)) return made;
+    if (made->effect && made->effect->MakeContext(&why)) return made.release();
     SayOnce(why);
-    delete made;
     return nullptr;
   } catch (...) {
     return nullptr;
