@@ -19,8 +19,8 @@ std::vector<vtool::ParameterInfo> Parameters() {
                                 "Lines Softness",
                                 "Circles Softness",
                                 "Size",
-                                "Even Circles Offset",
-                                "Odd Circles Offset",
+                                "Even Circles Off",
+                                "Odd Circles Offs",
                                 "Alpha Mode",
                                 "Linear Scale",
                                 "Invert Speed"};

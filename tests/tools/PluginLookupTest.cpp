@@ -64,6 +64,15 @@ TEST(PluginLookupTest, NamesAreFoundInThePluginFoldersInOrder) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find(c.listed), std::string::npos) << run.out;
   }
+  // A file of the working folder named without a slash is that file, not a library to search
+  // the loader's path for.
+  const std::string unlisted = scratch.File("unlisted");
+  ASSERT_EQ(system(("mkdir -p '" + unlisted + "'").c_str()), 0);
+  Link(FAKE_SOURCE, unlisted + "/Here.so");
+  const ToolResult here = RunTool("/usr/bin/env", {"-C", unlisted, "VANTOREL_PLUGIN_PATH=",
+                                                   VANTOREL_RENDER, "--list", "--plugin", "Here.so"});
+  EXPECT_EQ(here.exitCode, 0) << here.err;
+  EXPECT_NE(here.out.find("\"Fake Source\""), std::string::npos) << here.out;
 }
 
 TEST(PluginLookupTest, AMissingPluginNamesEveryFolderLookedIn) {

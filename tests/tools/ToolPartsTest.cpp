@@ -49,6 +49,9 @@ TEST(ParseAssignmentTest, ResolvesNamesIndicesAndValues) {
       {" Even Circles Off\t= 1 ", 1, 1.0f, ""},
       {"Speed= 1", 0, 1.0f, ""},
       {"Caption = some text ", 2, 0.0f, "some text"},
+      // A text value may hold '=': the split is where a parameter's name ends.
+      {"Caption=a=b", 2, 0.0f, "a=b"},
+      {"Caption = x = 1 ", 2, 0.0f, "x = 1"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -65,9 +68,34 @@ TEST(ParseAssignmentTest, RejectsWhatItCannotResolve) {
       "3=1",       "=1",         "Speed=",
       "Speed= ",   "Sp eed=1",   "Speed=1,5",
       "Speed=inf", "Speed=1e99", "99999999999999=1",
-      "-1=0",      "Caption=a=b"};  // the last '=' splits: "Caption=a" is unknown
+      "-1=0",      "Sped=a=b"};
   for (const char* text : kCases) {
     EXPECT_THROW(ParseAssignment(text, SomeParameters()), ToolError) << text;
+  }
+}
+
+// Host name fields are fixed-width and may carry blanks; a name may hold '=' itself.
+TEST(ParseAssignmentTest, NamesAreMatchedTrimmedAndMayHoldEquals) {
+  std::vector<ParameterInfo> parameters(2);
+  parameters[0] = {0, " Mix=Ratio  ", FF_TYPE_STANDARD, 0.5f, ""};
+  parameters[1] = {1, "Mix", FF_TYPE_TEXT, 0.0f, ""};
+  struct Case {
+    const char* text;
+    uint32_t index;
+    float number;
+    const char* words;
+  };
+  const Case kCases[] = {
+      {"Mix=Ratio=0.25", 0, 0.25f, ""},
+      {"mix=ratio = 1", 0, 1.0f, ""},
+      {"Mix=Ratio", 1, 0.0f, "Ratio"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const ParameterAssignment got = ParseAssignment(c.text, parameters);
+    EXPECT_EQ(got.index, c.index);
+    EXPECT_FLOAT_EQ(got.value.number, c.number);
+    EXPECT_EQ(got.value.text, c.words);
   }
 }
 

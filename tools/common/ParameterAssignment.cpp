@@ -27,6 +27,19 @@ bool ParsePositive(const std::string& text, uint32_t* value) {
   return true;
 }
 
+// The parameter a name or an index names; null when none does. Names are compared trimmed, as
+// the host's fixed-width name fields may carry blanks.
+const ParameterInfo* Named(const std::string& name, const std::vector<ParameterInfo>& parameters) {
+  for (const ParameterInfo& parameter : parameters) {
+    if (vantorel::host::SameIgnoringCase(TrimSpaces(parameter.name), name)) return &parameter;
+  }
+  if (AllDigits(name) && name.size() <= 10) {
+    const unsigned long long index = std::strtoull(name.c_str(), nullptr, 10);
+    if (index < parameters.size()) return &parameters[index];
+  }
+  return nullptr;
+}
+
 std::string KnownNames(const std::vector<ParameterInfo>& parameters) {
   std::string names;
   for (const ParameterInfo& parameter : parameters) {
@@ -59,31 +72,26 @@ bool ParseNumber(const std::string& text, float* value) {
 
 bool ResolveAssignment(const std::string& text, const std::vector<ParameterInfo>& parameters,
                        ParameterAssignment* assignment, std::string* reason) {
-  // Split at the last '=' so that a name holding '=' still works.
-  const size_t equals = text.rfind('=');
-  if (equals == std::string::npos) {
+  const size_t last = text.rfind('=');
+  if (last == std::string::npos) {
     *reason = "\"" + text + "\" is not NAME=VALUE";
     return false;
   }
-  // Spaces around '=' and at the ends are layout, as INI readers take them.
-  const std::string name = TrimSpaces(text.substr(0, equals));
-  const std::string valueText = TrimSpaces(text.substr(equals + 1));
-
+  // The '=' that ends a parameter's name splits, the last such first: a name may hold '=' and
+  // so may a text value. Spaces around '=' and at the ends are layout, as INI readers take them.
   const ParameterInfo* found = nullptr;
-  for (const ParameterInfo& parameter : parameters) {
-    if (vantorel::host::SameIgnoringCase(parameter.name, name)) {
-      found = &parameter;
-      break;
-    }
-  }
-  if (found == nullptr && AllDigits(name) && name.size() <= 10) {
-    const unsigned long long index = std::strtoull(name.c_str(), nullptr, 10);
-    if (index < parameters.size()) found = &parameters[index];
+  size_t equals = last;
+  for (size_t at = last; found == nullptr && at != std::string::npos;
+       at = at == 0 ? std::string::npos : text.rfind('=', at - 1)) {
+    found = Named(TrimSpaces(text.substr(0, at)), parameters);
+    if (found != nullptr) equals = at;
   }
   if (found == nullptr) {
-    *reason = "unknown parameter \"" + name + "\" (known: " + KnownNames(parameters) + ")";
+    *reason = "unknown parameter \"" + TrimSpaces(text.substr(0, last)) +
+              "\" (known: " + KnownNames(parameters) + ")";
     return false;
   }
+  const std::string valueText = TrimSpaces(text.substr(equals + 1));
 
   assignment->index = found->index;
   assignment->value = ParameterValue();

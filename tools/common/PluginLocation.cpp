@@ -87,7 +87,9 @@ std::vector<std::string> PluginFolders() {
 }
 
 std::string ResolvePlugin(const char* tool, const std::string& given) {
-  if (given.find('/') != std::string::npos || (!given.empty() && IsFile(given))) return given;
+  if (given.find('/') != std::string::npos) return given;
+  // A file here: the loader would look a bare name up in its library path instead.
+  if (!given.empty() && IsFile(given)) return "./" + given;
   const std::string name = given.empty() ? VANTOREL_PLUGIN_FILE : given;
   std::vector<std::string> names = {name};
   if (std::filesystem::path(name).extension().empty()) names.push_back(name + ".so");

@@ -147,7 +147,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "accepts host time is sent the time with code 20. Either way frames are drawn as fast as "
       "possible unless paced in real time.\n"
       "Ctrl-C, SIGTERM and SIGHUP finish the output with the frames drawn so far (exit "
-      "status 128 + the signal's number: 130 for Ctrl-C); the same signal again within 2 s "
+      "status 128 + the signal's number: 130 for Ctrl-C); any of them again within 2 s "
       "is the same request, a later one ends at once and leaves no file. A failed write keeps "
       "the whole frames written before it.\n"
       "Exit status: 0 when the output is written; 1 for any failure, a usage error included; "
