@@ -3,12 +3,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 // Recursive descent, lowest precedence first: sum, product, power, unary, primary.
 class Parser {
  public:
+  static constexpr int kDeepest = 256;
+
   Parser(const std::string& text, const ExpressionLookup& lookup) : text_(text), lookup_(lookup) {}
 
   bool Parse(double* value, std::string* error) {
@@ -68,15 +71,28 @@ class Parser {
       }
     }
   }
+  // Right-associative, folded from the right without recursing once per '^'.
   double Power() {
-    const double base = Unary();
-    if (Take('^')) return std::pow(base, Power());  // right-associative
-    return base;
+    std::vector<double> operands = {Unary()};
+    while (error_.empty() && Take('^')) operands.push_back(Unary());
+    double value = operands.back();
+    for (size_t i = operands.size() - 1; i-- > 0;) value = std::pow(operands[i], value);
+    return value;
   }
+  // Every nesting passes through here: a file's expression must not run the stack out.
   double Unary() {
-    if (Take('-')) return -Unary();
-    if (Take('+')) return Unary();
-    return Primary();
+    if (depth_ >= kDeepest) return Fail("nested too deeply");
+    ++depth_;
+    double value = 0.0;
+    if (Take('-')) {
+      value = -Unary();
+    } else if (Take('+')) {
+      value = Unary();
+    } else {
+      value = Primary();
+    }
+    --depth_;
+    return value;
   }
   double Primary() {
     Skip();
@@ -170,6 +186,7 @@ class Parser {
   size_t at_ = 0;
   std::string error_;
   size_t errorAt_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

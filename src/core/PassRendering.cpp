@@ -8,6 +8,7 @@
 #include "core/EffectCore.h"
 #include "core/Expression.h"
 #include "core/FloatConversion.h"
+#include "core/GlslText.h"
 #include "core/TexturedQuad.h"
 #include "gl/OpenGL.h"
 
@@ -49,6 +50,9 @@ struct EffectCore::Passes {
   GLint timeDelta = -1;
   GLint frameIndex = -1;
   GLint date = -1;
+  // The program may leave pixels undrawn: a persistent buffer's drawing then starts from its
+  // last picture, not from the one before it.
+  bool discards = false;
 };
 
 // Here, where the passes' state is a complete type.
@@ -103,6 +107,8 @@ bool EffectCore::PreparePasses() {
   made->timeDelta = shader.UniformLocation("TIMEDELTA");
   made->frameIndex = shader.UniformLocation("FRAMEINDEX");
   made->date = shader.UniformLocation("DATE");
+  made->discards = program.fragmentSource != nullptr &&
+                   HasWord(WithoutComments(program.fragmentSource), "discard");
 
   // Samplers keep their units; the program is bound while it is prepared.
   for (const PassBuffer& buffer : made->buffers) {
@@ -169,7 +175,6 @@ void MakeTexture(GLuint* texture, int width, int height, bool floating) {
 
 void EffectCore::DrawPasses(const FrameInputs& inputs, GLuint hostFramebuffer,
                             const PatternValues& values) {
-  (void)inputs;
   Passes& state = *passes;
   const MultiPass& plan = *program.multiPass;
   const int outputWidth = std::max(1, TruncateToInt32(viewportWidth));
@@ -280,6 +285,14 @@ void EffectCore::DrawPasses(const FrameInputs& inputs, GLuint hostFramebuffer,
       PassBuffer& buffer = state.buffers[static_cast<size_t>(b)];
       const int drawn = buffer.persistent ? 1 - buffer.latest : 0;
       extensions.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, buffer.framebuffer);
+      if (buffer.persistent && state.discards) {
+        // What the pass discards keeps the last picture: copy it into the texture drawn now.
+        extensions.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                             GL_TEXTURE_2D, buffer.textures[buffer.latest], 0);
+        glBindTexture(GL_TEXTURE_2D, buffer.textures[drawn]);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+        glBindTexture(GL_TEXTURE_2D, 0);
+      }
       extensions.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                            GL_TEXTURE_2D, buffer.textures[drawn], 0);
       glViewport(0, 0, width, height);

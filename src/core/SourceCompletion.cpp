@@ -38,8 +38,17 @@ constexpr SiteUniform kSiteUniforms[] = {
     {"iSampleRate", "uniform float iSampleRate;\n"},
 };
 
-// Functions of GLSL 1.30 that shader-site programs sample with.
-constexpr const char* kVersion130Calls[] = {"texture", "textureLod", "texelFetch"};
+// Functions GLSL 1.10 lacks that shader-site programs call: sampling, rounding, hyperbolics.
+constexpr const char* kVersion130Calls[] = {
+    "texture", "textureLod", "texelFetch", "textureSize", "textureGrad", "textureOffset",
+    "textureLodOffset", "texelFetchOffset", "textureProjLod", "round", "roundEven", "trunc",
+    "sinh", "cosh", "tanh", "asinh", "acosh", "atanh", "isnan", "isinf"};
+// Types and words GLSL 1.10 lacks: unsigned integers, precision statements, switch, the
+// non-square matrices.
+constexpr const char* kVersion130Words[] = {
+    "uint",   "uvec2",  "uvec3",   "uvec4",  "precision", "highp",  "mediump", "lowp",
+    "switch", "mat2x3", "mat2x4",  "mat3x2", "mat3x4",    "mat4x2", "mat4x3",  "isampler2D",
+    "usampler2D"};
 
 constexpr char kVersion130Line[] = "#version 130\n";
 
@@ -56,11 +65,44 @@ int CountLines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// Integer operators (%, shifts, bitwise and, or, xor, not) and array constructors
+// ("float[3](...)"), outside directive lines: GLSL 1.10 has neither.
+bool UsesIntegerOperatorsOrArrayConstructors(const std::string& code) {
+  bool directive = false;
+  bool lineBlankSoFar = true;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '\n') {
+      directive = false;
+      lineBlankSoFar = true;
+      continue;
+    }
+    if (lineBlankSoFar && c == '#') directive = true;
+    if (c != ' ' && c != '\t' && c != '\r') lineBlankSoFar = false;
+    if (directive) continue;
+    const char next = i + 1 < code.size() ? code[i + 1] : '\0';
+    const char before = i > 0 ? code[i - 1] : '\0';
+    if (c == '%' || c == '~') return true;
+    if ((c == '<' || c == '>') && next == c) return true;
+    // One '&', '|' or '^', not the logical "&&", "||" or "^^".
+    if ((c == '&' || c == '|' || c == '^') && next != c && before != c) return true;
+    if (c == ']') {
+      size_t after = i + 1;
+      while (after < code.size() && (code[after] == ' ' || code[after] == '\t')) ++after;
+      if (after < code.size() && code[after] == '(') return true;
+    }
+  }
+  return false;
+}
+
 int NeededVersionOfCode(const std::string& code) {
   for (const char* call : kVersion130Calls) {
     if (HasCall(code, call)) return 130;
   }
-  return 110;
+  for (const char* word : kVersion130Words) {
+    if (HasWord(code, word)) return 130;
+  }
+  return UsesIntegerOperatorsOrArrayConstructors(code) ? 130 : 110;
 }
 
 // The offset just past the given line (1 = first) of text, its newline included.

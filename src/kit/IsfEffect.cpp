@@ -75,8 +75,15 @@ IsfEffect::IsfEffect(const IsfIdentity& identity, const std::string& fragmentTex
     uint8_t components = 1;
     bool integer = false;
     if (input.type == "float") {
-      const double low = At(input.minimum, 0, 0.0);
-      double high = At(input.maximum, 0, 1.0);
+      // A bound the file leaves out is 0..1's, widened as a point's so the default is reachable.
+      double reachableLow = 0.0;
+      double reachableHigh = 1.0;
+      PointRange(At(input.defaults, 0, 0.5), &reachableLow, &reachableHigh);
+      double low = At(input.minimum, 0, reachableLow);
+      double high = At(input.maximum, 0, reachableHigh);
+      // A file's own reversed bounds stay reversed; one of ours never crosses the file's.
+      if (input.maximum.empty() && high < low) high = low + 1.0;
+      if (input.minimum.empty() && high < low) low = high - 1.0;
       if (high == low) high = low + 1.0;
       map.low[0] = static_cast<float>(low);
       map.high[0] = static_cast<float>(high);

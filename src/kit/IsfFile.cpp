@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "core/Expression.h"
+#include "core/SourceCompletion.h"
 
 namespace {
 
@@ -130,7 +132,9 @@ std::string RewriteImageCalls(const std::string& text) {
     } else if (name == "IMG_THIS_NORM_PIXEL") {
       out += "texture2D(" + image + ", isf_FragNormCoord)";
     } else if (name == "IMG_THIS_PIXEL") {
-      out += "texture2D(" + image + ", gl_FragCoord.xy / " + size + ")";
+      // The image's pixel under this fragment, whatever the two sizes: ISF hosts take it at
+      // the normalised position, as IMG_THIS_NORM_PIXEL does.
+      out += "texture2D(" + image + ", isf_FragNormCoord)";
     } else {
       out += size;
     }
@@ -154,6 +158,15 @@ std::string TakeVersion(std::string* body) {
     }
     if (end == std::string::npos) break;
     line = end + 1;
+  }
+  return "";
+}
+
+// The author's #version line; else the lowest the texts need (1.10 needs none).
+std::string VersionLine(const std::string& written, std::initializer_list<std::string> texts) {
+  if (!written.empty()) return written;
+  for (const std::string& text : texts) {
+    if (NeededGlslVersion(text) > 110) return "#version 130\n";
   }
   return "";
 }
@@ -398,14 +411,15 @@ int CountLines(const std::string& text) {
 
 std::string IsfFragmentProgram(const IsfFile& file, int* linesBefore) {
   std::string body = file.body;
-  const std::string prefix = TakeVersion(&body) + Declarations(file);
+  const std::string prefix = VersionLine(TakeVersion(&body), {body}) + Declarations(file);
   if (linesBefore != nullptr) *linesBefore = CountLines(prefix);
   return prefix + RewriteImageCalls(body);
 }
 
 std::string IsfVertexProgram(const IsfFile& file, const std::string& vertexBody, int* linesBefore) {
   std::string body = vertexBody;
-  const std::string version = TakeVersion(&body);
+  // The vertex program asks for what the fragment program needs, so the two link.
+  const std::string version = VersionLine(TakeVersion(&body), {body, file.body});
   std::string text = version + Declarations(file);
   text +=
       "void isf_vertShaderInit(void) {\n"

@@ -66,4 +66,26 @@ TEST(ExpressionTest, SaysWhatIsWrongAndWhere) {
   }
 }
 
+// A file's WIDTH is untrusted: nesting deep enough to run the stack out is refused instead.
+TEST(ExpressionTest, DeepNestingIsRefusedNotFollowed) {
+  const ExpressionLookup none = [](const std::string&, double*) { return false; };
+  const std::string kDeep[] = {std::string(200000, '(') + "1" + std::string(200000, ')'),
+                               std::string(200000, '-') + "1"};
+  double value = 0.0;
+  std::string error;
+  for (const std::string& text : kDeep) {
+    EXPECT_FALSE(EvaluateExpression(text, none, &value, &error));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error.substr(0, 80);
+  }
+  // A long chain of powers is no nesting, and nesting as files write it still works.
+  std::string powers = "2";
+  for (int i = 0; i < 200000; ++i) powers += "^1";
+  EXPECT_TRUE(EvaluateExpression(powers, none, &value, &error)) << error.substr(0, 80);
+  EXPECT_EQ(value, 2.0);
+  EXPECT_TRUE(EvaluateExpression(std::string(50, '(') + "3" + std::string(50, ')'), none, &value,
+                                 &error))
+      << error;
+  EXPECT_EQ(value, 3.0);
+}
+
 }  // namespace

@@ -102,8 +102,7 @@ TEST(IsfFileTest, ImageFunctionsBecomeTextureReads) {
       {"IMG_NORM_PIXEL(inputImage, uv)", "texture2D(inputImage,  uv)"},
       {"IMG_PIXEL(inputImage, gl_FragCoord.xy)",
        "texture2D(inputImage, ( gl_FragCoord.xy) / _isf_size_inputImage)"},
-      {"IMG_THIS_PIXEL(inputImage)",
-       "texture2D(inputImage, gl_FragCoord.xy / _isf_size_inputImage)"},
+      {"IMG_THIS_PIXEL(inputImage)", "texture2D(inputImage, isf_FragNormCoord)"},
       {"IMG_THIS_NORM_PIXEL( inputImage )", "texture2D(inputImage, isf_FragNormCoord)"},
       {"IMG_SIZE(inputImage).x", "_isf_size_inputImage.x"},
       {"IMG_NORM_PIXEL(inputImage, IMG_SIZE(inputImage) * f(a, b))",
@@ -201,6 +200,40 @@ TEST(IsfEffectTest, HostValuesBecomeUniformValues) {
   ASSERT_TRUE(state->DisplayText(8, &text));
   EXPECT_EQ(text, "1") << "a point's axis shows its value";
   EXPECT_FALSE(state->DisplayText(5, &text)) << "a switch shows its number";
+}
+
+// A float's slider runs over MIN..MAX; a bound the file leaves out is 0 or 1, widened so that
+// the default can be reached, and never crosses the bound the file gives.
+TEST(IsfEffectTest, AFloatsDefaultIsAlwaysReachable) {
+  struct Case {
+    const char* input;
+    float defaultValue;  // the slider's
+    float low;           // the uniform at slider 0
+    float high;          // and at 1
+  };
+  const Case kCases[] = {
+      {R"({"NAME": "a", "TYPE": "float", "DEFAULT": 0.25})", 0.25f, 0.0f, 1.0f},
+      {R"({"NAME": "a", "TYPE": "float", "DEFAULT": 5})", 0.5f, 0.0f, 10.0f},
+      {R"({"NAME": "a", "TYPE": "float", "DEFAULT": -2})", 0.4f, -4.0f, 1.0f},
+      {R"({"NAME": "a", "TYPE": "float", "MIN": 5, "DEFAULT": 0.5})", 0.0f, 5.0f, 6.0f},
+      {R"({"NAME": "a", "TYPE": "float", "MAX": -5})", 0.0f, -6.0f, -5.0f},
+      {R"({"NAME": "a", "TYPE": "float", "MIN": 2, "MAX": 4, "DEFAULT": 3})", 0.5f, 2.0f, 4.0f},
+      {R"({"NAME": "a", "TYPE": "float", "MIN": 1, "MAX": 0, "DEFAULT": 0.75})", 0.25f, 1.0f,
+       0.0f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input);
+    const IsfEffect effect({"ABCD", "F", "f", 1, 0},
+                           std::string("/*{\"INPUTS\": [") + c.input + "]}*/ void main() {}", "");
+    ASSERT_EQ(effect.Error(), "");
+    ASSERT_EQ(effect.ParameterCount(), 1u);
+    EXPECT_FLOAT_EQ(effect.Parameter(0).defaultValue, c.defaultValue);
+    std::unique_ptr<EffectState> state(effect.NewState());
+    state->Set(0, 0.0f);
+    EXPECT_FLOAT_EQ(state->Values().namedValues[0], c.low);
+    state->Set(0, 1.0f);
+    EXPECT_FLOAT_EQ(state->Values().namedValues[0], c.high);
+  }
 }
 
 TEST(IsfEffectTest, ATransitionTakesTwoInputsInOrder) {

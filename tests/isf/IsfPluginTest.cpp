@@ -100,6 +100,39 @@ TEST_F(IsfPluginTest, APersistentFloatBufferAccumulatesPastOne) {
   }
 }
 
+TEST_F(IsfPluginTest, ThisPixelOfASmallerBufferIsTheOneUnderTheFragment) {
+  Load("halves");
+  // The half-size buffer holds its pixels' normalised places; read back under each fragment of
+  // the full-size pass they are the fragment's own, held at the outer pixels' centres.
+  const double halfWidth = kWidth / 2;
+  const double halfHeight = kHeight / 2;
+  ExpectFrame(0.0, [&](int x, int y) {
+    const double u = std::clamp((x + 0.5) / kWidth, 0.5 / halfWidth, 1.0 - 0.5 / halfWidth);
+    const double v = std::clamp((y + 0.5) / kHeight, 0.5 / halfHeight, 1.0 - 0.5 / halfHeight);
+    return Rgba{Level(u), Level(v), 0, 255};
+  });
+}
+
+TEST_F(IsfPluginTest, WhatAPassDiscardsKeepsThePersistentBuffersLastPicture) {
+  Load("hold");
+  for (int frame = 0; frame < 5; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    // Even frames write frame + 1; odd ones discard and keep what the frame before wrote.
+    const int held = frame % 2 == 0 ? frame + 1 : frame;
+    ExpectEverywhere(frame / 30.0, {held, frame, 0, 255});
+  }
+}
+
+TEST_F(IsfPluginTest, AnInputSampledPastItsEdgeIsItsEdge) {
+  Load("edges");
+  AddInput([](int x, int y) { return Rgba{3 * x, 5 * y, 200, 255}; });
+  // Half a picture to the right of each fragment: 33.5 pixels, then the last column.
+  ExpectFrame(0.0, [](int x, int y) {
+    return Rgba{static_cast<int>(std::lround(3 * std::min(x + kWidth / 2.0, kWidth - 1.0))),
+                5 * y, 200, 255};
+  });
+}
+
 TEST_F(IsfPluginTest, ATransitionMixesItsTwoInputs) {
   Load("fade");
   AddInput([](int x, int y) { return Rgba{3 * x, 5 * y, 200, 255}; });

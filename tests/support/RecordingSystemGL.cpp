@@ -119,6 +119,12 @@ void APIENTRY glPixelStorei(GLenum pname, GLint param) {
   if (!Gl().Quiet()) Gl().Record("glPixelStorei", {pname, param});
 }
 
+void APIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                  GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (Gl().Quiet()) return;
+  Gl().Record("glCopyTexSubImage2D", {target, level, xoffset, yoffset, x, y, width, height});
+}
+
 }  // extern "C"
 
 #if defined(_WIN32)
@@ -152,4 +158,5 @@ RECORDING_IMPORT(glViewport, 16)
 RECORDING_IMPORT(glClearColor, 16)
 RECORDING_IMPORT(glClear, 4)
 RECORDING_IMPORT(glPixelStorei, 8)
+RECORDING_IMPORT(glCopyTexSubImage2D, 32)
 #endif

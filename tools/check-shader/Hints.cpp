@@ -57,7 +57,7 @@ void VersionHints(const std::string& code, std::vector<Hint>& hints) {
   if (leading.number < 130 && NeededGlslVersion(code) >= 130) {
     hints.push_back({leading.line,
                      "the file asks for GLSL " + std::to_string(leading.number) +
-                         ", which has no texture(), textureLod() or texelFetch(): write "
+                         ", which lacks what the text uses from GLSL 1.30: write "
                          "'#version 130', or remove the line and the plugin picks the version",
                      true});
   }
