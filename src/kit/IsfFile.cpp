@@ -255,6 +255,12 @@ bool ParseIsf(const std::string& text, IsfFile* file, std::string* error) {
     *error = "line " + std::to_string(headerLine) + ": " + what;
     return false;
   };
+  // An input's faults at the line its name is written on.
+  const auto failAt = [&](const std::string& name, const std::string& what) {
+    const size_t at = text.find("\"" + name + "\"", open);
+    *error = "line " + std::to_string(at < close ? LineAt(text, at) : headerLine) + ": " + what;
+    return false;
+  };
 
   const std::string version = Text(top, "ISFVSN");
   file->version = version.empty() ? 1 : std::max(1, std::atoi(version.c_str()));
@@ -269,11 +275,12 @@ bool ParseIsf(const std::string& text, IsfFile* file, std::string* error) {
       input.name = Text(item, "NAME");
       input.type = Text(item, "TYPE");
       if (input.name.empty()) return fail("an input has no NAME");
-      if (input.type.empty()) return fail("input \"" + input.name + "\" has no TYPE");
+      if (input.type.empty()) return failAt(input.name, "input \"" + input.name + "\" has no TYPE");
       static const std::set<std::string> kTypes = {"event", "bool",  "long",  "float",   "point2D",
                                                    "color", "image", "audio", "audioFFT"};
       if (kTypes.count(input.type) == 0) {
-        return fail("input \"" + input.name + "\" has the unknown TYPE \"" + input.type + "\"");
+        return failAt(input.name,
+                      "input \"" + input.name + "\" has the unknown TYPE \"" + input.type + "\"");
       }
       input.label = Text(item, "LABEL");
       if (item.contains("DEFAULT")) input.defaults = Numbers(item["DEFAULT"]);

@@ -34,6 +34,10 @@ TEST(IsfFileTest, MalformedHeadersNameTheirLine) {
       {"unknown TYPE", "/*{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"text\"}]}*/",
        "unknown TYPE \"text\""},
       {"not an object", "/*[1, 2]*/", "not a JSON object"},
+      {"an input's fault at its own line",
+       "/*{\n  \"INPUTS\": [\n    {\"NAME\": \"a\", \"TYPE\": \"float\"},\n"
+       "    {\"NAME\": \"b\", \"TYPE\": \"colour\"}\n  ]\n}*/",
+       "line 4: input \"b\" has the unknown TYPE \"colour\""},
   };
   for (const Case& c : kCases) {
     IsfFile file;

@@ -1,6 +1,7 @@
 # Configures the arguments project for one case (cmake -P) and checks the outcome: success for
 # an empty EXPECT, else a failed configure whose one error names the target and says EXPECT.
-#   PROJECT, BINARY, CASE, FUNCTION, GENERATOR; EXPECT: a regular expression or empty.
+#   PROJECT, BINARY, CASE, FUNCTION, GENERATOR; EXPECT: a regular expression or empty; OUTPUT:
+#   for a success, a regular expression what the configure printed must match.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${BINARY}")
 execute_process(
@@ -10,6 +11,11 @@ execute_process(
 if(EXPECT STREQUAL "")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "case ${CASE}: configure failed, wanted success:\n${err}")
+  endif()
+  string(REGEX REPLACE "[ \t\n]+" " " flat "${err}${out}")
+  if(NOT flat MATCHES "${OUTPUT}")
+    message(FATAL_ERROR "case ${CASE}: the configure's output does not match '${OUTPUT}':\n"
+                        "${err}${out}")
   endif()
   return()
 endif()
