@@ -272,25 +272,7 @@ int RunRender(const RenderOptions& given) {
   RenderOptions options = given;
   PluginLibrary plugin(options.pluginPath);
   if (options.list) {
-    // An instance, where a context can be made, tells what its values stand for; without one
-    // the listing says what the plugin declares.
-    EglHost host(1, 1);
-    std::unique_ptr<vantorel::host::Instance> instance;
-    if (host.Ready()) {
-      instance = std::make_unique<vantorel::host::Instance>(plugin.entry(), 1, 1);
-    }
-    DisplayProbe probe;
-    if (instance != nullptr && instance->valid()) {
-      probe = [&](uint32_t index, float value, std::string* text) {
-        if (instance->SetFloat(index, value) != FF_SUCCESS) return false;
-        const char* shown = instance->DisplayText(index);
-        if (shown == nullptr) return false;
-        *text = shown;
-        return true;
-      };
-    }
-    PrintListing(stdout, plugin, probe);
-    instance.reset();
+    ListPlugin(stdout, plugin);
     if (fflush(stdout) != 0) throw ToolError("writing listing", "standard output failed");
     return 0;
   }

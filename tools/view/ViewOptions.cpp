@@ -50,6 +50,9 @@ int ParseViewOptions(int argc, char** argv, ViewOptions* options) {
   app.add_option("--resize", options->resize,
                  "Resize the window to WxH after the first frame (to try resizing)");
   app.add_flag("--hide-panel", options->hidePanel, "Start with the parameter panel hidden");
+  app.add_flag("--list", options->list,
+               "Show the plugin's identity and parameters (with the ranges and steps their "
+               "values stand for), then exit");
   app.footer(
       "Keys: R reset to defaults, S or F12 screenshot (the picture without the panel, carrying "
       "the values as a preset), P save a preset, F or F11 fullscreen, H or Tab show/hide the "

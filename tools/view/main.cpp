@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "ParameterListing.h"
+#include "PluginLibrary.h"
 #include "ViewOptions.h"
 #include "ViewerApp.h"
 
@@ -10,6 +12,10 @@ int main(int argc, char** argv) {
   const int parsed = vtool::ParseViewOptions(argc, argv, &options);
   if (parsed >= 0) return parsed;
   try {
+    if (options.list) {
+      vtool::ListPlugin(stdout, vtool::PluginLibrary(options.pluginPath));
+      return fflush(stdout) == 0 ? 0 : 1;
+    }
     vtool::ViewerApp app(options);
     app.Run();
   } catch (const std::exception& error) {

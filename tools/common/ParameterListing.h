@@ -22,4 +22,8 @@ std::string ShownRange(uint32_t index, const DisplayProbe& probe);
 // choices) show that in place of "0 to 1".
 void PrintListing(FILE* stream, const PluginLibrary& plugin, const DisplayProbe& probe = {});
 
+// --list of both tools: the listing probed through an instance on a headless context where one
+// can be made; without one, what the plugin declares.
+void ListPlugin(FILE* stream, const PluginLibrary& plugin);
+
 }  // namespace vtool

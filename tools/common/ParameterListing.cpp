@@ -1,8 +1,12 @@
 #include "ParameterListing.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "vantorel/host/EglHost.h"
+#include "vantorel/host/Instance.h"
 
 namespace vtool {
 namespace {
@@ -94,6 +98,26 @@ void PrintListing(FILE* stream, const PluginLibrary& plugin, const DisplayProbe&
     fprintf(stream, "  %-5u  %-18s  %-8s  %-10s  %s\n", parameter.index, quoted.c_str(),
             TypeName(parameter.type), fallback.c_str(), range.c_str());
   }
+}
+
+void ListPlugin(FILE* stream, const PluginLibrary& plugin) {
+  // An instance tells what its values stand for.
+  vantorel::host::EglHost host(1, 1);
+  std::unique_ptr<vantorel::host::Instance> instance;
+  if (host.Ready()) {
+    instance = std::make_unique<vantorel::host::Instance>(plugin.entry(), 1, 1);
+  }
+  DisplayProbe probe;
+  if (instance != nullptr && instance->valid()) {
+    probe = [&](uint32_t index, float value, std::string* text) {
+      if (instance->SetFloat(index, value) != FF_SUCCESS) return false;
+      const char* shown = instance->DisplayText(index);
+      if (shown == nullptr) return false;
+      *text = shown;
+      return true;
+    };
+  }
+  PrintListing(stream, plugin, probe);
 }
 
 }  // namespace vtool
