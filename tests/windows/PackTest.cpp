@@ -5,6 +5,8 @@
 // (pack-shaders\) are beside the program.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -152,6 +154,10 @@ class PackTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    for (const TextureRecord& input : inputs) {
+      const GLuint name = input.handle;
+      glDeleteTextures(1, &name);
+    }
     // A loaded module's file cannot be removed.
     instance.Reset();
     if (plugin.Loaded()) {
@@ -192,10 +198,41 @@ class PackTest : public ::testing::Test {
     ASSERT_TRUE(instance.valid()) << "code 18 failed on " << window.Renderer();
   }
 
+  // A host texture of the target's size in a power-of-two allocation, as hosts hand inputs over;
+  // the allocation beside the picture is left black.
+  void AddInput(const Picture& picture) {
+    uint32_t side[2] = {1, 1};
+    while (side[0] < static_cast<uint32_t>(targetWidth)) side[0] *= 2;
+    while (side[1] < static_cast<uint32_t>(targetHeight)) side[1] *= 2;
+    std::vector<uint8_t> texels(static_cast<size_t>(side[0]) * side[1] * 4, 0);
+    for (int y = 0; y < targetHeight; ++y) {
+      for (int x = 0; x < targetWidth; ++x) {
+        const Rgba colour = picture(x, y);
+        for (int c = 0; c < 4; ++c) {
+          texels[(static_cast<size_t>(y) * side[0] + x) * 4 + c] = static_cast<uint8_t>(colour[c]);
+        }
+      }
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(side[0]),
+                 static_cast<GLsizei>(side[1]), 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    inputs.push_back(TextureRecord{static_cast<uint32_t>(targetWidth),
+                                   static_cast<uint32_t>(targetHeight), side[0], side[1], name});
+  }
+
   // Draws a frame and compares every pixel with the picture.
   void ExpectFrame(const Picture& wanted) {
     window.Clear(0.2f, 0.4f, 0.6f, 0.8f);
-    ASSERT_EQ(instance.ProcessFrame(window.Framebuffer()), FF_SUCCESS);
+    std::vector<TextureRecord*> records;
+    for (TextureRecord& input : inputs) records.push_back(&input);
+    ASSERT_EQ(instance.ProcessFrame(window.Framebuffer(), records.empty() ? nullptr : records.data(),
+                                    static_cast<uint32_t>(records.size())),
+              FF_SUCCESS);
     EXPECT_EQ(window.TakeError(), 0u) << "OpenGL error after the frame";
     const std::vector<uint8_t> pixels = window.ReadPixels();
     int wrong = 0;
@@ -224,6 +261,7 @@ class PackTest : public ::testing::Test {
   vantorel::host::Instance instance;
   int targetWidth = 0;
   int targetHeight = 0;
+  std::vector<TextureRecord> inputs;
 };
 
 TEST_F(PackTest, APlainProgramPackedDrawsItsFormula) {
@@ -268,6 +306,60 @@ TEST_F(PackTest, AnIsfFilePackedKeepsItsPersistentBufferFromFrameToFrame) {
       return Rgba{Level(0.125 * frame / 4.0), Level((y + 0.5) / targetHeight), Level(0.5), 255};
     });
   }
+}
+
+// The shader kit's examples as the kit packed them into this target's template, each drawn
+// against its formula.
+fs::path ExampleDll(const char* name) {
+  return ProgramFolder() / "examples" / (std::string(name) + ".dll");
+}
+
+Rgba FirstInput(int x, int y) {
+  return Rgba{5 * x, 7 * y, 200, 255};
+}
+
+Rgba SecondInput(int x, int y) {
+  return Rgba{250 - 3 * x, 40, 6 * y, 128};
+}
+
+TEST_F(PackTest, TheKitsStripesDllDrawsItsFormula) {
+  Host(ExampleDll("VantorelStripes"), 40, 24);
+  // Stripes 0.5 (five), Blue 0.25, Speed 0 before the first frame: time stays at 0.
+  for (const auto& [index, value] : {std::pair{0u, 0.5f}, {1u, 0.25f}, {2u, 0.0f}}) {
+    ASSERT_EQ(instance.SetFloat(index, value), FF_SUCCESS) << "parameter " << index;
+  }
+  ExpectFrame([&](int x, int y) {
+    const double u = (x + 0.5) / targetWidth;
+    return Rgba{Level(0.5 + 0.5 * std::sin(6.28318530718 * u * 5.0)),
+                Level((y + 0.5) / targetHeight), Level(0.25), 255};
+  });
+}
+
+TEST_F(PackTest, TheKitsGainDllInvertsAndScalesItsInput) {
+  Host(ExampleDll("VantorelGain"), 40, 24);
+  AddInput(FirstInput);
+  // Gain 0.25 is a factor of 0.5; Invert on.
+  ASSERT_EQ(instance.SetFloat(0, 0.25f), FF_SUCCESS);
+  ASSERT_EQ(instance.SetFloat(1, 1.0f), FF_SUCCESS);
+  ExpectFrame([&](int x, int y) {
+    const Rgba in = FirstInput(x, y);
+    return Rgba{Level((1.0 - in[0] / 255.0) * 0.5), Level((1.0 - in[1] / 255.0) * 0.5),
+                Level((1.0 - in[2] / 255.0) * 0.5), in[3]};
+  });
+}
+
+TEST_F(PackTest, TheKitsMixerDllBlendsItsTwoInputs) {
+  Host(ExampleDll("VantorelMixer"), 40, 24);
+  AddInput(FirstInput);
+  AddInput(SecondInput);
+  ASSERT_EQ(instance.SetFloat(0, 0.25f), FF_SUCCESS);
+  ExpectFrame([&](int x, int y) {
+    const Rgba a = FirstInput(x, y);
+    const Rgba b = SecondInput(x, y);
+    Rgba out{};
+    for (int c = 0; c < 4; ++c) out[c] = Level((a[c] + (b[c] - a[c]) * 0.25) / 255.0);
+    return out;
+  });
 }
 
 struct BrokenCase {
