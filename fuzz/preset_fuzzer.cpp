@@ -13,17 +13,10 @@ namespace {
 
 // The real plugin's parameters, and a text one, which takes any value.
 std::vector<vtool::ParameterInfo> Parameters() {
-  const char* const kNames[] = {"Speed",
-                                "Vortex Speed",
-                                "Vortex Frequence",
-                                "Lines Softness",
-                                "Circles Softness",
-                                "Size",
-                                "Even Circles Off",
-                                "Odd Circles Offs",
-                                "Alpha Mode",
-                                "Linear Scale",
-                                "Invert Speed"};
+  const char* const kNames[] = {
+      "Speed",       "Vortex Speed",     "Vortex Frequence", "Lines Softness", "Circles Softness",
+      "Size",        "Even Circles Off", "Odd Circles Offs", "Alpha Mode",     "Linear Scale",
+      "Invert Speed"};
   std::vector<vtool::ParameterInfo> parameters;
   for (const char* name : kNames) {
     vtool::ParameterInfo parameter;

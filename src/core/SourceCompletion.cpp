@@ -39,16 +39,32 @@ constexpr SiteUniform kSiteUniforms[] = {
 };
 
 // Functions GLSL 1.10 lacks that shader-site programs call: sampling, rounding, hyperbolics.
-constexpr const char* kVersion130Calls[] = {
-    "texture", "textureLod", "texelFetch", "textureSize", "textureGrad", "textureOffset",
-    "textureLodOffset", "texelFetchOffset", "textureProjLod", "round", "roundEven", "trunc",
-    "sinh", "cosh", "tanh", "asinh", "acosh", "atanh", "isnan", "isinf"};
+constexpr const char* kVersion130Calls[] = {"texture",
+                                            "textureLod",
+                                            "texelFetch",
+                                            "textureSize",
+                                            "textureGrad",
+                                            "textureOffset",
+                                            "textureLodOffset",
+                                            "texelFetchOffset",
+                                            "textureProjLod",
+                                            "round",
+                                            "roundEven",
+                                            "trunc",
+                                            "sinh",
+                                            "cosh",
+                                            "tanh",
+                                            "asinh",
+                                            "acosh",
+                                            "atanh",
+                                            "isnan",
+                                            "isinf"};
 // Types and words GLSL 1.10 lacks: unsigned integers, precision statements, switch, the
 // non-square matrices.
 constexpr const char* kVersion130Words[] = {
-    "uint",   "uvec2",  "uvec3",   "uvec4",  "precision", "highp",  "mediump", "lowp",
-    "switch", "mat2x3", "mat2x4",  "mat3x2", "mat3x4",    "mat4x2", "mat4x3",  "isampler2D",
-    "usampler2D"};
+    "uint",    "uvec2",  "uvec3",  "uvec4",      "precision", "highp",
+    "mediump", "lowp",   "switch", "mat2x3",     "mat2x4",    "mat3x2",
+    "mat3x4",  "mat4x2", "mat4x3", "isampler2D", "usampler2D"};
 
 constexpr char kVersion130Line[] = "#version 130\n";
 

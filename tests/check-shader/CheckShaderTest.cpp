@@ -129,7 +129,8 @@ TEST(CheckShaderTest, NamesTheLinesOfTheUsersFile) {
        "  fragColor = texture(iChannel0, fragCoord / iResolution.xy);\n}\n",
        1,
        {"plasma.frag:3:",
-        "plasma.frag:1: note: the file asks for GLSL 120, which lacks what the text uses from GLSL 1.30"}},
+        "plasma.frag:1: note: the file asks for GLSL 120, which lacks what the text uses from GLSL "
+        "1.30"}},
       {"an OpenGL ES #version",
        "#version 300 es\nprecision highp float;\n"
        "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n  fragColor = vec4(1.0);\n}\n",

@@ -82,8 +82,8 @@ TEST(ExpressionTest, DeepNestingIsRefusedNotFollowed) {
   for (int i = 0; i < 200000; ++i) powers += "^1";
   EXPECT_TRUE(EvaluateExpression(powers, none, &value, &error)) << error.substr(0, 80);
   EXPECT_EQ(value, 2.0);
-  EXPECT_TRUE(EvaluateExpression(std::string(50, '(') + "3" + std::string(50, ')'), none, &value,
-                                 &error))
+  EXPECT_TRUE(
+      EvaluateExpression(std::string(50, '(') + "3" + std::string(50, ')'), none, &value, &error))
       << error;
   EXPECT_EQ(value, 3.0);
 }

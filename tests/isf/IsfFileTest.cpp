@@ -222,8 +222,7 @@ TEST(IsfEffectTest, AFloatsDefaultIsAlwaysReachable) {
       {R"({"NAME": "a", "TYPE": "float", "MIN": 5, "DEFAULT": 0.5})", 0.0f, 5.0f, 6.0f},
       {R"({"NAME": "a", "TYPE": "float", "MAX": -5})", 0.0f, -6.0f, -5.0f},
       {R"({"NAME": "a", "TYPE": "float", "MIN": 2, "MAX": 4, "DEFAULT": 3})", 0.5f, 2.0f, 4.0f},
-      {R"({"NAME": "a", "TYPE": "float", "MIN": 1, "MAX": 0, "DEFAULT": 0.75})", 0.25f, 1.0f,
-       0.0f},
+      {R"({"NAME": "a", "TYPE": "float", "MIN": 1, "MAX": 0, "DEFAULT": 0.75})", 0.25f, 1.0f, 0.0f},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.input);

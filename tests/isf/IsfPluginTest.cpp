@@ -128,8 +128,8 @@ TEST_F(IsfPluginTest, AnInputSampledPastItsEdgeIsItsEdge) {
   AddInput([](int x, int y) { return Rgba{3 * x, 5 * y, 200, 255}; });
   // Half a picture to the right of each fragment: 33.5 pixels, then the last column.
   ExpectFrame(0.0, [](int x, int y) {
-    return Rgba{static_cast<int>(std::lround(3 * std::min(x + kWidth / 2.0, kWidth - 1.0))),
-                5 * y, 200, 255};
+    return Rgba{static_cast<int>(std::lround(3 * std::min(x + kWidth / 2.0, kWidth - 1.0))), 5 * y,
+                200, 255};
   });
 }
 

@@ -119,8 +119,8 @@ void APIENTRY glPixelStorei(GLenum pname, GLint param) {
   if (!Gl().Quiet()) Gl().Record("glPixelStorei", {pname, param});
 }
 
-void APIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
-                                  GLint x, GLint y, GLsizei width, GLsizei height) {
+void APIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x,
+                                  GLint y, GLsizei width, GLsizei height) {
   if (Gl().Quiet()) return;
   Gl().Record("glCopyTexSubImage2D", {target, level, xoffset, yoffset, x, y, width, height});
 }

@@ -69,8 +69,9 @@ TEST(PluginLookupTest, NamesAreFoundInThePluginFoldersInOrder) {
   const std::string unlisted = scratch.File("unlisted");
   ASSERT_EQ(system(("mkdir -p '" + unlisted + "'").c_str()), 0);
   Link(FAKE_SOURCE, unlisted + "/Here.so");
-  const ToolResult here = RunTool("/usr/bin/env", {"-C", unlisted, "VANTOREL_PLUGIN_PATH=",
-                                                   VANTOREL_RENDER, "--list", "--plugin", "Here.so"});
+  const ToolResult here = RunTool(
+      "/usr/bin/env",
+      {"-C", unlisted, "VANTOREL_PLUGIN_PATH=", VANTOREL_RENDER, "--list", "--plugin", "Here.so"});
   EXPECT_EQ(here.exitCode, 0) << here.err;
   EXPECT_NE(here.out.find("\"Fake Source\""), std::string::npos) << here.out;
 }

@@ -63,12 +63,11 @@ TEST(ParseAssignmentTest, ResolvesNamesIndicesAndValues) {
 }
 
 TEST(ParseAssignmentTest, RejectsWhatItCannotResolve) {
-  const char* kCases[] = {
-      "Speed",     "Sped=1",     "Even Circles Offset=1",
-      "3=1",       "=1",         "Speed=",
-      "Speed= ",   "Sp eed=1",   "Speed=1,5",
-      "Speed=inf", "Speed=1e99", "99999999999999=1",
-      "-1=0",      "Sped=a=b"};
+  const char* kCases[] = {"Speed",     "Sped=1",     "Even Circles Offset=1",
+                          "3=1",       "=1",         "Speed=",
+                          "Speed= ",   "Sp eed=1",   "Speed=1,5",
+                          "Speed=inf", "Speed=1e99", "99999999999999=1",
+                          "-1=0",      "Sped=a=b"};
   for (const char* text : kCases) {
     EXPECT_THROW(ParseAssignment(text, SomeParameters()), ToolError) << text;
   }

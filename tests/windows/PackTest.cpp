@@ -230,9 +230,10 @@ class PackTest : public ::testing::Test {
     window.Clear(0.2f, 0.4f, 0.6f, 0.8f);
     std::vector<TextureRecord*> records;
     for (TextureRecord& input : inputs) records.push_back(&input);
-    ASSERT_EQ(instance.ProcessFrame(window.Framebuffer(), records.empty() ? nullptr : records.data(),
-                                    static_cast<uint32_t>(records.size())),
-              FF_SUCCESS);
+    ASSERT_EQ(
+        instance.ProcessFrame(window.Framebuffer(), records.empty() ? nullptr : records.data(),
+                              static_cast<uint32_t>(records.size())),
+        FF_SUCCESS);
     EXPECT_EQ(window.TakeError(), 0u) << "OpenGL error after the frame";
     const std::vector<uint8_t> pixels = window.ReadPixels();
     int wrong = 0;

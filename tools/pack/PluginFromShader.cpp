@@ -206,8 +206,8 @@ bool DescribePlain(const PackOptions& o, const std::string& text, PluginDescript
       double low = 0.0;
       double high = 0.0;
       if (!Number(parts[3], &low) || !Number(parts[4], &high)) {
-        *why =
-            "range of '" + p.uniform + "' '" + parts[3] + ":" + parts[4] + "' is not two finite numbers";
+        *why = "range of '" + p.uniform + "' '" + parts[3] + ":" + parts[4] +
+               "' is not two finite numbers";
         return false;
       }
       if (low == high) {

@@ -20,7 +20,7 @@ struct ViewOptions {
   uint32_t presetAfter = 0;         // 0: never; else save a preset after that many frames and quit
   uint32_t frames = 0;              // 0: run until closed
   bool hidePanel = false;
-  bool list = false;  // print the plugin's identity and parameters instead of opening a window
+  bool list = false;   // print the plugin's identity and parameters instead of opening a window
   std::string resize;  // empty: none; else WxH to resize the window to after the first frame
 };
 
