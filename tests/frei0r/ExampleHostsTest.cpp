@@ -144,11 +144,12 @@ TEST(ExampleHostsTest, MixerBlendsTwoTracksInMelt) {
   for (const double amount : {0.25, 0.0, 1.0}) {
     SCOPED_TRACE("Mix " + std::to_string(amount));
     const std::string pattern = scratch.File("t" + std::to_string(amount) + "_%03d.png");
+    // real_time=0: a loaded machine must not make melt skip the frame compared.
     const ToolResult run =
         RunHost(MELT, {"-quiet", "-profile", profile, "avformat:" + still, "out=2", "-track",
                        "color:0x20c060ff", "out=2", "-transition", "frei0r.vantorelmixer", "in=0",
                        "out=2", "a_track=0", "b_track=1", "Mix=" + std::to_string(amount),
-                       "-consumer", "avformat:" + pattern, "vcodec=png"});
+                       "-consumer", "avformat:" + pattern, "vcodec=png", "real_time=0"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Picture got = ReadFrames(pattern, 1, 1)[0];
     EXPECT_EQ(CompareChannels(got, Mixed(a, b, amount), kTolerance, false), "");
