@@ -23,10 +23,13 @@ namespace vtool {
 namespace {
 
 std::vector<ParameterInfo> SomeParameters() {
-  std::vector<ParameterInfo> parameters(3);
+  std::vector<ParameterInfo> parameters(5);
   parameters[0] = {0, "Speed", FF_TYPE_STANDARD, 0.1f, ""};
   parameters[1] = {1, "Even Circles Off", FF_TYPE_STANDARD, 0.5f, ""};
   parameters[2] = {2, "Caption", FF_TYPE_TEXT, 0.0f, "hello"};
+  // Host name fields are fixed-width and may carry blanks; a name may hold '=' itself.
+  parameters[3] = {3, " Mix=Ratio  ", FF_TYPE_STANDARD, 0.5f, ""};
+  parameters[4] = {4, "Mix", FF_TYPE_TEXT, 0.0f, ""};
   return parameters;
 }
 
@@ -52,6 +55,10 @@ TEST(ParseAssignmentTest, ResolvesNamesIndicesAndValues) {
       // A text value may hold '=': the split is where a parameter's name ends.
       {"Caption=a=b", 2, 0.0f, "a=b"},
       {"Caption = x = 1 ", 2, 0.0f, "x = 1"},
+      // Names are matched trimmed; the longest that is a name wins.
+      {"Mix=Ratio=0.25", 3, 0.25f, ""},
+      {"mix=ratio = 1", 3, 1.0f, ""},
+      {"Mix=Ratio", 4, 0.0f, "Ratio"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -64,37 +71,12 @@ TEST(ParseAssignmentTest, ResolvesNamesIndicesAndValues) {
 
 TEST(ParseAssignmentTest, RejectsWhatItCannotResolve) {
   const char* kCases[] = {"Speed",     "Sped=1",     "Even Circles Offset=1",
-                          "3=1",       "=1",         "Speed=",
+                          "9=1",       "=1",         "Speed=",
                           "Speed= ",   "Sp eed=1",   "Speed=1,5",
                           "Speed=inf", "Speed=1e99", "99999999999999=1",
                           "-1=0",      "Sped=a=b"};
   for (const char* text : kCases) {
     EXPECT_THROW(ParseAssignment(text, SomeParameters()), ToolError) << text;
-  }
-}
-
-// Host name fields are fixed-width and may carry blanks; a name may hold '=' itself.
-TEST(ParseAssignmentTest, NamesAreMatchedTrimmedAndMayHoldEquals) {
-  std::vector<ParameterInfo> parameters(2);
-  parameters[0] = {0, " Mix=Ratio  ", FF_TYPE_STANDARD, 0.5f, ""};
-  parameters[1] = {1, "Mix", FF_TYPE_TEXT, 0.0f, ""};
-  struct Case {
-    const char* text;
-    uint32_t index;
-    float number;
-    const char* words;
-  };
-  const Case kCases[] = {
-      {"Mix=Ratio=0.25", 0, 0.25f, ""},
-      {"mix=ratio = 1", 0, 1.0f, ""},
-      {"Mix=Ratio", 1, 0.0f, "Ratio"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.text);
-    const ParameterAssignment got = ParseAssignment(c.text, parameters);
-    EXPECT_EQ(got.index, c.index);
-    EXPECT_FLOAT_EQ(got.value.number, c.number);
-    EXPECT_EQ(got.value.text, c.words);
   }
 }
 
