@@ -216,7 +216,7 @@ TEST_F(Frei0rFaceTest, InstancesDrawnAndFreedLeaveNoThreadOrFile) {
     M().destruct(instance);
   }
   // The driver's pools may grow under load; the instances' own threads must all be gone.
-  EXPECT_EQ(ThreadCount(kInstanceThread), 0);
+  EXPECT_EQ(SettledThreadCount(kInstanceThread, 0), 0);
   EXPECT_EQ(OpenFileCount(), files);
 }
 
@@ -226,7 +226,7 @@ TEST_F(Frei0rFaceTest, UnloadsAfterDestructWithNoThreadLeft) {
   EXPECT_EQ(ThreadCount(kInstanceThread), 1) << "drawing runs on a thread of the instance";
   M().destruct(instance);
   M().deinit();
-  EXPECT_EQ(ThreadCount(kInstanceThread), 0) << "destruct left the instance's thread";
+  EXPECT_EQ(SettledThreadCount(kInstanceThread, 0), 0) << "destruct left the instance's thread";
   EXPECT_TRUE(M().Unload()) << "the module is still mapped after dlclose";
 }
 

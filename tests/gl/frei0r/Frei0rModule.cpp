@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -65,6 +67,15 @@ int ThreadCount(const std::string& name) {
       if (std::getline(comm, threadName) && threadName == name) ++count;
     }
     closedir(tasks);
+  }
+  return count;
+}
+
+int SettledThreadCount(const std::string& name, int wanted) {
+  int count = ThreadCount(name);
+  for (int wait = 0; count != wanted && wait < 5000; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    count = ThreadCount(name);
   }
   return count;
 }

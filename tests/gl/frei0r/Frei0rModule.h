@@ -43,5 +43,8 @@ int ThreadCount();
 // Threads of the process with this name: the plugin's own, told from the driver's, whose pools
 // grow as they see fit.
 int ThreadCount(const std::string& name);
+// The same once it is `wanted`, or after 5 s: a joined thread can stay listed for a moment, as
+// the kernel wakes the joiner before it lets the thread go. Answers the last count.
+int SettledThreadCount(const std::string& name, int wanted);
 // Whether the process maps a file of this path.
 bool IsMapped(const std::string& path);
