@@ -170,16 +170,6 @@ void EffectCore::Draw(const FrameRequest& frame, const PatternValues& values) {
   Upload(inputs, values);
   UploadNamed(values);
   if (passes != nullptr) {
-    // ISF hosts clamp images sampled outside 0..1 to their edges; the copies repeat for the
-    // other conventions.
-    extensions.glActiveTexture(GL_TEXTURE0);
-    for (int i = 0; i < 2; ++i) {
-      if (copyTextures[i] == 0 || !inputs.Has(i)) continue;
-      glBindTexture(GL_TEXTURE_2D, copyTextures[i]);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
     DrawPasses(inputs, frame.hostFramebuffer, values);
   } else {
     Draw(inputs);
@@ -225,8 +215,17 @@ void EffectCore::TakeInputs(const FrameRequest& frame, FrameInputs& inputs) {
     channelResolution[i][0] = static_cast<float>(input.width);
     channelResolution[i][1] = static_cast<float>(input.height);
 
+    const bool fresh = copyTextures[i] == 0;
     copyInputTexture(input, scale, copyTextures[i], GL_TEXTURE0 + i, copyFramebuffer,
                      frame.hostFramebuffer);
+    // ISF hosts clamp images sampled outside 0..1 to their edges, where the copies of the other
+    // conventions repeat: set once, on a copy just made.
+    if (fresh && passes != nullptr) {
+      glBindTexture(GL_TEXTURE_2D, copyTextures[i]);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
   }
 }
 

@@ -41,10 +41,6 @@ Frei0rInstance::Frei0rInstance(const EffectDeclaration& declaration, unsigned wi
   }
 }
 
-size_t Frei0rInstance::Pixels() const {
-  return static_cast<size_t>(width_) * static_cast<size_t>(height_);
-}
-
 Frei0rInstance::~Frei0rInstance() {
   if (thread_.joinable()) {
     Job stop;
@@ -88,6 +84,8 @@ bool Frei0rInstance::Update(double seconds, const uint32_t* input0, const uint32
   draw.inputs[1] = inputCount_ > 1 ? input1 : nullptr;
   draw.out = out;
   if (Run(draw)) return true;
+  // Nothing drawn: transparent black, and the host is told why.
+  std::fill(out, out + static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
   *error = error_;
   return false;
 }
@@ -107,9 +105,7 @@ bool Frei0rInstance::Run(const Job& job) {
     try {
       thread_ = std::thread([this] { Serve(); });
     } catch (const std::exception& failure) {
-      // No thread, so no context: the frame is blank and the host is told why.
       error_ = std::string("cannot start the drawing thread: ") + failure.what();
-      if (job.out != nullptr) std::fill(job.out, job.out + Pixels(), 0u);
       return false;
     }
   }
@@ -143,7 +139,6 @@ void Frei0rInstance::Serve() {
       error_ = failure.what();
       served = false;
     }
-    if (!served && job.out != nullptr) std::fill(job.out, job.out + Pixels(), 0u);
     // Named once the context has drawn, so that the threads the driver started from here keep
     // its name and what is left of an instance can be told from the host's and driver's threads.
     if (!named && status_ != GLStatus::NotStarted) {

@@ -63,7 +63,6 @@ class Frei0rInstance {
   bool DrawFrame(const Job& job);
   void StopGL();
   void UploadInput(int input, const uint32_t* pixels);
-  size_t Pixels() const;
 
   const EffectDeclaration& declaration_;
   const int width_;
